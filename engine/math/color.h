@@ -1,0 +1,26 @@
+#pragma once
+// An RGBA colour, components in 0..1 (not clamped: HDR emission colours go above 1).
+
+namespace engine {
+
+struct Color {
+    float r = 0, g = 0, b = 0, a = 1;
+
+    constexpr Color() = default;
+    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+
+    template <class F> void Fields(F&& f) {
+        f("r", r);
+        f("g", g);
+        f("b", b);
+        f("a", a);
+    }
+
+    friend constexpr bool operator==(const Color&, const Color&) = default;
+
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+    static constexpr Color Clear() { return {0, 0, 0, 0}; }
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// Runs a fuzz target over every file of a corpus folder, so the corpus is a normal test.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+        return 2;
+    }
+    std::filesystem::path dir = argv[1];
+    if (!std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "corpus folder %s does not exist\n", dir.c_str());
+        return 1;
+    }
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ++count;
+    }
+    std::printf("%d corpus inputs ran without a fault\n", count);
+    return count > 0 ? 0 : 1;
+}
