@@ -21,6 +21,15 @@ struct Color {
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+
+    // Component-wise blend including alpha; t clamped to 0..1.
+    static constexpr Color Lerp(Color a, Color b, float t) {
+        return LerpUnclamped(a, b, t < 0 ? 0.0f : (t > 1 ? 1.0f : t));
+    }
+    static constexpr Color LerpUnclamped(Color a, Color b, float t) {
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                a.a + (b.a - a.a) * t};
+    }
 };
 
 }  // namespace engine

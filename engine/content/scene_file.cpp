@@ -1,0 +1,263 @@
+#include "engine/content/scene_file.h"
+
+#include <unordered_map>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/process_state.h"
+#include "engine/core/transform.h"
+#include "engine/math/quaternion.h"
+
+namespace engine {
+namespace {
+
+std::string Describe(const std::string& file, const std::string& objectName, const std::string& id) {
+    return file + ": object '" + objectName + "' (id " + id + ")";
+}
+
+// Reads a Vector3 member of the transform block; false with a message when it is malformed.
+bool ReadVector(const JsonValue& transform, const char* name, Vector3& out, std::string& error) {
+    const JsonValue* v = transform.Find(name);
+    if (!v) return true;
+    error = Json::ReadInto(*v, out);
+    if (!error.empty()) {
+        error = std::string("transform.") + name + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+struct ObjectEntry {
+    SceneObject* object = nullptr;
+    std::string name;
+};
+
+}  // namespace
+
+SceneLoadResult BuildSceneFromText(std::string_view text, const std::string& file, std::string sceneName,
+                                   int buildIndex) {
+    SceneLoadResult result;
+    auto fail = [&](std::string message) {
+        result.scene.reset();
+        result.error = std::move(message);
+        return std::move(result);
+    };
+    JsonParseResult parsed = Json::Parse(text);
+    if (!parsed.ok()) return fail(file + ": " + parsed.error);
+    const JsonValue* objects = parsed.value.IsObject() ? parsed.value.Find("objects") : nullptr;
+    if (!objects || !objects->IsArray()) return fail(file + ": expected {\"objects\": [...]}");
+
+    auto scene = std::make_unique<Scene>(std::move(sceneName), buildIndex);
+    std::unordered_map<std::string, ObjectEntry> byId;
+    detail::SceneReadContext context;
+    context.file = file;
+    // Objects are made inactive while their components are added and read, then given their
+    // authored active flag, so that nothing about a half-read object is ever visible.
+    std::vector<std::pair<SceneObject*, bool>> activeFlags;
+
+    size_t position = 0;
+    for (const JsonValue& item : objects->Items()) {
+        std::string at = file + ": objects[" + std::to_string(position++) + "]";
+        if (!item.IsObject()) return fail(at + ": expected an object");
+        const JsonValue* id = item.Find("id");
+        const JsonValue* name = item.Find("name");
+        if (!id || !id->IsString() || id->AsString().empty()) return fail(at + ": \"id\" must be a non-empty text");
+        if (!name || !name->IsString()) return fail(at + ": \"name\" must be a text");
+        std::string idText(id->AsString());
+        std::string nameText(name->AsString());
+        std::string where = Describe(file, nameText, idText);
+        if (byId.count(idText)) return fail(where + ": the id is used twice");
+
+        SceneObject* parent = nullptr;
+        if (const JsonValue* p = item.Find("parent"); p && !p->IsNull()) {
+            if (!p->IsString()) return fail(where + ", field parent: expected an id");
+            if (!p->AsString().empty()) {
+                auto it = byId.find(std::string(p->AsString()));
+                if (it == byId.end()) return fail(where + ", field parent: no earlier object has the id '" + std::string(p->AsString()) + "'");
+                parent = it->second.object;
+            }
+        }
+        SceneObject* object = scene->CreateObject(nameText, parent);
+        byId[idText] = {object, nameText};
+        bool active = true;
+        if (const JsonValue* a = item.Find("active")) {
+            if (!a->IsBool()) return fail(where + ", field active: expected true or false");
+            active = a->AsBool();
+        }
+        activeFlags.emplace_back(object, active);
+        object->SetActive(false);
+        if (const JsonValue* tag = item.Find("tag")) {
+            if (!tag->IsString()) return fail(where + ", field tag: expected a text");
+            object->SetTag(std::string(tag->AsString()));
+        }
+        if (const JsonValue* layer = item.Find("layer")) {
+            int value = -1;
+            std::string e = Json::ReadInto(*layer, value);
+            if (!e.empty() || value < 0 || value > 31) return fail(where + ", field layer: expected a whole number 0..31");
+            object->SetLayer(value);
+        }
+        if (const JsonValue* t = item.Find("transform")) {
+            if (!t->IsObject()) return fail(where + ", field transform: expected an object");
+            Vector3 pos = object->transform().localPosition();
+            Vector3 euler{};
+            Vector3 scale = object->transform().localScale();
+            std::string e;
+            if (!ReadVector(*t, "position", pos, e) || !ReadVector(*t, "rotation", euler, e) ||
+                !ReadVector(*t, "scale", scale, e))
+                return fail(where + ", field " + e);
+            object->transform().SetLocalPosition(pos);
+            object->transform().SetLocalRotation(Quaternion::Euler(euler));
+            object->transform().SetLocalScale(scale);
+        }
+        if (const JsonValue* comps = item.Find("components")) {
+            if (!comps->IsArray()) return fail(where + ", field components: expected a list");
+            for (const JsonValue& c : comps->Items()) {
+                const JsonValue* type = c.IsObject() ? c.Find("type") : nullptr;
+                if (!type || !type->IsString()) return fail(where + ": a component needs a \"type\"");
+                std::string typeName(type->AsString());
+                const ComponentRegistry::Entry* entry = ComponentRegistry::Find(typeName);
+                if (!entry || !entry->create) return fail(where + ": unknown component type '" + typeName + "'");
+                Component* component = entry->create(*object);
+                if (!component) return fail(where + ": component '" + typeName + "' cannot be created");
+                if (const JsonValue* fields = c.Find("fields")) {
+                    if (!fields->IsObject()) return fail(where + ", component " + typeName + ": \"fields\" must be an object");
+                    context.where = where + ", component " + typeName;
+                    if (!entry->readFields)
+                        return fail(context.where + ": this type has no authored fields");
+                    std::string e = entry->readFields(*component, *fields, &context);
+                    if (!e.empty()) return fail(context.where + ", field " + e);
+                }
+            }
+        }
+    }
+
+    for (auto& p : context.pending) {
+        auto it = byId.find(p.id);
+        if (it == byId.end()) return fail(p.where + ": the reference names no object with the id '" + p.id + "'");
+        Component* target = nullptr;
+        if (!p.componentType.empty()) {
+            target = ComponentRegistry::GetComponent(*it->second.object, p.componentType);
+            if (!target) return fail(p.where + ": object '" + p.id + "' has no " + p.componentType);
+        }
+        if (!p.assign(*it->second.object, target))
+            return fail(p.where + ": object '" + p.id + "' has no component of the type this field needs");
+    }
+    // Children first, so activating a parent does not wake a child that must stay inactive.
+    for (auto it = activeFlags.rbegin(); it != activeFlags.rend(); ++it) it->first->SetActive(it->second);
+
+    result.scene = std::move(scene);
+    return result;
+}
+
+SceneLoadResult LoadSceneFile(const std::string& path, std::string sceneName, int buildIndex) {
+    std::string text, error;
+    std::string where = "content/" + path + ".json";
+    if (!ReadContentFile(ContentRoot() / (path + ".json"), text, error)) return {nullptr, where + ": cannot be read"};
+    return BuildSceneFromText(text, where, std::move(sceneName), buildIndex);
+}
+
+SceneObject* ObjectTemplate::root() const {
+    const auto& roots = holder_->RootObjects();
+    return roots.empty() ? nullptr : roots.front();
+}
+
+namespace {
+
+const bool g_templateLoader = [] {
+    Assets::RegisterLoader<ObjectTemplate>([](const std::string& path, std::string& error) -> std::shared_ptr<ObjectTemplate> {
+        SceneLoadResult r = LoadSceneFile(path, "template " + path, -1);
+        if (!r.ok()) {
+            error = r.error;
+            return nullptr;
+        }
+        if (r.scene->RootObjects().empty()) {
+            error = "content/" + path + ".json: an object template needs at least one object";
+            return nullptr;
+        }
+        return std::make_shared<ObjectTemplate>(std::move(r.scene));
+    });
+    return true;
+}();
+
+struct BuildListState {
+    bool loaded = false;
+    std::vector<std::string> names;
+    std::string error;
+};
+
+BuildListState& ListState() {
+    static BuildListState state;
+    return state;
+}
+
+const ProcessState::Registration g_buildListReset{[] { ListState() = BuildListState{}; }};
+
+BuildListState& LoadedList() {
+    BuildListState& s = ListState();
+    if (s.loaded) return s;
+    s.loaded = true;
+    std::string text, error;
+    if (!ReadContentFile(ContentRoot() / "build.json", text, error)) {
+        s.error = "content/build.json: cannot be read";
+    } else {
+        JsonParseResult parsed = Json::Parse(text);
+        const JsonValue* scenes = parsed.ok() && parsed.value.IsObject() ? parsed.value.Find("scenes") : nullptr;
+        if (!parsed.ok()) s.error = "content/build.json: " + parsed.error;
+        else if (!scenes || !scenes->IsArray()) s.error = "content/build.json: expected {\"scenes\": [names]}";
+        else {
+            for (const JsonValue& n : scenes->Items()) {
+                if (!n.IsString() || n.AsString().empty()) {
+                    s.error = "content/build.json: every scene is a non-empty name";
+                    s.names.clear();
+                    break;
+                }
+                s.names.emplace_back(n.AsString());
+            }
+        }
+    }
+    if (!s.error.empty()) Log::Error("content", s.error);
+    return s;
+}
+
+}  // namespace
+
+int BuildList::Count() { return static_cast<int>(LoadedList().names.size()); }
+
+std::string BuildList::NameOf(int buildIndex) {
+    const auto& names = LoadedList().names;
+    return buildIndex >= 0 && buildIndex < static_cast<int>(names.size()) ? names[buildIndex] : std::string();
+}
+
+int BuildList::IndexOf(std::string_view name) {
+    const auto& names = LoadedList().names;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string BuildList::Error() { return LoadedList().error; }
+
+std::unique_ptr<Scene> BuildList::Load(int buildIndex) {
+    std::string name = NameOf(buildIndex);
+    if (name.empty()) {
+        Log::ErrorFormat("content", "No scene at build index {0} (the build list has {1})", buildIndex, Count());
+        return nullptr;
+    }
+    SceneLoadResult r = LoadSceneFile("scenes/" + name, name, buildIndex);
+    if (!r.ok()) {
+        Log::Error("content", r.error);
+        return nullptr;
+    }
+    return std::move(r.scene);
+}
+
+std::unique_ptr<Scene> BuildList::Load(std::string_view name) {
+    int index = IndexOf(name);
+    if (index < 0) {
+        Log::ErrorFormat("content", "No scene named '{0}' in the build list", std::string(name));
+        return nullptr;
+    }
+    return Load(index);
+}
+
+}  // namespace engine

@@ -1,0 +1,500 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+namespace {
+
+// Live runtimes, newest last; the last one is current.
+std::vector<Runtime*>& RuntimeStack() {
+    static std::vector<Runtime*> stack;
+    return stack;
+}
+
+// Rounds of destroy flushing (and of scene teardown) before giving up on hooks that keep
+// destroying or creating objects in their OnDestroy.
+constexpr int MAX_FLUSH_ROUNDS = 64;
+
+}  // namespace
+
+template <void (Component::*H)()>
+void Runtime::RunList(const std::vector<Component*>& list) {
+    // Walks by index up to the length the pass began with: components registered during the pass
+    // are appended and first run next frame, and nothing is removed before the destroy flush.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c->runnable_) (c->*H)();
+    }
+}
+
+Runtime::Runtime(std::unique_ptr<Clock> clock)
+    : clock_(clock ? std::move(clock) : std::make_unique<SimulatedClock>()),
+      scene_(std::make_unique<Scene>()),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    scene_->runtime_ = this;
+    persistent_->runtime_ = this;
+    // A runtime is one run of the game: its time starts from 0 with its clock.
+    Time::Reset();
+    RuntimeStack().push_back(this);
+}
+
+Runtime::~Runtime() {
+    Shutdown();
+    std::erase(RuntimeStack(), this);
+}
+
+Runtime* Runtime::Current() {
+    auto& stack = RuntimeStack();
+    return stack.empty() ? nullptr : stack.back();
+}
+
+// ---- frame --------------------------------------------------------------------------------------
+
+// One frame, in this order:
+//   1. time advance      (the simulated clock ticks; Time takes the clock reading)
+//   2. input             (inputStep)
+//   3. fixed steps, as many as game time asks for, each:
+//        FixedUpdate -> physics step (physicsStep) -> trigger/collision events (contactDispatch)
+//        -> routines waiting for the physics step
+//   4. pending Starts    (components enabled since the last pass, before their first Update)
+//   5. Update
+//   6. routines waiting a frame, a time or a condition
+//   7. delayed calls     (Invoke, InvokeRepeating)
+//   8. LateUpdate
+//   9. render            (OnPreRender -> renderStep: draw, visibility -> OnPostRender)
+//  10. GUI pass          (guiStep: the UI toolkit -> OnGUI)
+//  11. routines waiting for the end of the frame
+//  12. destroys          (timed destroys that are due, then the flush: OnDisable, OnDestroy, delete)
+//  13. scene switch      (a requested load: old scene torn down, persistent objects kept)
+void Runtime::RunFrame() {
+    if (inFrame_) {
+        Log::Error("runtime", "RunFrame called from inside a frame; ignored");
+        return;
+    }
+    inFrame_ = true;
+
+    if (auto* simulated = dynamic_cast<SimulatedClock*>(clock_.get())) simulated->Tick();
+    Time::BeginFrame(clock_->Now());
+
+    if (inputStep) inputStep();
+
+    while (Time::BeginFixedStep()) {
+        RunHook(Hook::FixedUpdate);
+        if (physicsStep) physicsStep();
+        if (contactDispatch) contactDispatch();
+        routines_.ResumeFixedStep();
+    }
+
+    RunPendingStarts();
+    RunHook(Hook::Update);
+    routines_.ResumeFrame();
+    RunDelayedCalls();
+    RunHook(Hook::LateUpdate);
+
+    RunHook(Hook::PreRender);
+    if (renderStep) renderStep();
+    RunHook(Hook::PostRender);
+
+    if (guiStep) guiStep();
+    RunHook(Hook::GUI);
+
+    routines_.ResumeEndOfFrame();
+
+    RunTimedDestroys();
+    FlushDestroys();
+    inFrame_ = false;
+
+    SwitchSceneIfRequested();
+}
+
+size_t Runtime::HookListSize(Hook hook) const { return hookLists_[static_cast<size_t>(hook)].size(); }
+
+void Runtime::RunHook(Hook hook) {
+    const auto& list = hookLists_[static_cast<size_t>(hook)];
+    switch (hook) {
+        case Hook::Update: RunList<&Component::Update>(list); break;
+        case Hook::LateUpdate: RunList<&Component::LateUpdate>(list); break;
+        case Hook::FixedUpdate: RunList<&Component::FixedUpdate>(list); break;
+        case Hook::GUI: RunList<&Component::OnGUI>(list); break;
+        case Hook::PreRender: RunList<&Component::OnPreRender>(list); break;
+        case Hook::PostRender: RunList<&Component::OnPostRender>(list); break;
+    }
+}
+
+void Runtime::RunPendingStarts() {
+    // Components queued while Starts run (added by a Start) start in the same pass, so they are
+    // ready for this frame's Update too.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        c->startQueued_ = false;
+        if (c->started_ || !c->Alive()) continue;
+        if (!c->enabledState_) continue;  // disabled again before its Start: queued at its next OnEnable
+        c->started_ = true;
+        c->RefreshRunnable();
+        c->Start();
+    }
+    pendingStarts_.clear();
+}
+
+void Runtime::Register(Component& component) {
+    if (component.registered_) return;
+    component.registered_ = true;
+    for (int h = 0; h < HOOK_COUNT; ++h)
+        if (component.type_->hooks & HookBit(static_cast<Hook>(h))) hookLists_[h].push_back(&component);
+}
+
+void Runtime::QueueStart(Component& component) {
+    if (component.startQueued_ || component.started_) return;
+    component.startQueued_ = true;
+    pendingStarts_.push_back(&component);
+}
+
+// ---- delayed calls ------------------------------------------------------------------------------
+
+void Runtime::ScheduleCall(Component& target, std::string_view method, float delay, float repeat) {
+    DelayedCall call;
+    call.target = &target;
+    call.method = std::string(method);
+    call.due = Time::GameTime() + std::max(0.0f, delay);
+    call.repeat = repeat;
+    call.order = nextCallOrder_++;
+    delayedCalls_.push_back(std::move(call));
+}
+
+void Runtime::CancelCalls(const Component& target, std::string_view method, bool allMethods) {
+    for (DelayedCall& call : delayedCalls_)
+        if (call.target == &target && (allMethods || call.method == method)) call.cancelled = true;
+}
+
+bool Runtime::HasCalls(const Component& target, std::string_view method, bool allMethods) const {
+    for (const DelayedCall& call : delayedCalls_)
+        if (!call.cancelled && call.target == &target && (allMethods || call.method == method)) return true;
+    return false;
+}
+
+void Runtime::RunDelayedCalls() {
+    const double now = Time::GameTime();
+    // Calls scheduled during this pass wait for the next one, even with no delay.
+    std::vector<size_t> due;
+    for (size_t i = 0; i < delayedCalls_.size(); ++i)
+        if (!delayedCalls_[i].cancelled && delayedCalls_[i].due <= now) due.push_back(i);
+    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+        const DelayedCall& x = delayedCalls_[a];
+        const DelayedCall& y = delayedCalls_[b];
+        return x.due != y.due ? x.due < y.due : x.order < y.order;
+    });
+    for (size_t index : due) {
+        DelayedCall& call = delayedCalls_[index];  // re-read: the list may grow during a call
+        if (call.cancelled || !call.target->Alive()) continue;
+        Component* target = call.target;
+        const std::string method = call.method;
+        if (call.repeat < 0) {
+            call.cancelled = true;  // spent
+        } else {
+            // A repeat of 0 or less runs once per frame rather than looping within one.
+            call.due = call.repeat > 0 ? call.due + call.repeat : now;
+        }
+        if (!ComponentRegistry::CallMethod(*target, method)) {
+            Log::ErrorFormat("runtime", "Delayed call {0} on {1} failed: no callable method of that name",
+                             method, target->name());
+            CancelCalls(*target, method, false);
+        }
+    }
+    std::erase_if(delayedCalls_, [](const DelayedCall& call) { return call.cancelled; });
+}
+
+// ---- destruction --------------------------------------------------------------------------------
+
+void Runtime::QueueDestroy(SceneObject& object) {
+    if (object.destroyQueued_) return;
+    if (!object.Alive()) {
+        // Dead without being queued: it sits below a queued object, which takes it along.
+        for (SceneObject* p = object.parentObject(); p; p = p->parentObject())
+            if (p->destroyQueued_) return;
+    }
+    ComponentLifecycle::MarkTreeDead(object);
+    object.destroyQueued_ = true;
+    destroyObjects_.push_back(&object);
+}
+
+void Runtime::QueueDestroy(Component& component) {
+    if (component.destroyQueued_ || !component.Alive()) return;
+    ComponentLifecycle::MarkComponentDead(component);
+    component.destroyQueued_ = true;
+    destroyComponents_.push_back(&component);
+}
+
+void Runtime::RunTimedDestroys() {
+    if (timedDestroys_.empty()) return;
+    const double now = Time::GameTime();
+    std::vector<Ref<Object>> due;
+    std::erase_if(timedDestroys_, [&](const TimedDestroy& d) {
+        if (!d.target) return true;
+        if (d.due > now) return false;
+        due.push_back(d.target);
+        return true;
+    });
+    for (auto& ref : due) Destroy(ref.Get());
+}
+
+void Runtime::FlushDestroys() {
+    for (int round = 0; round < MAX_FLUSH_ROUNDS; ++round) {
+        if (destroyObjects_.empty() && destroyComponents_.empty()) return;
+        std::vector<SceneObject*> queuedObjects = std::move(destroyObjects_);
+        std::vector<Component*> queuedComponents = std::move(destroyComponents_);
+        destroyObjects_.clear();
+        destroyComponents_.clear();
+
+        // Whole trees, each taken from its topmost queued object.
+        std::vector<SceneObject*> dying;
+        for (SceneObject* object : queuedObjects) {
+            bool underQueued = false;
+            for (SceneObject* p = object->parentObject(); p && !underQueued; p = p->parentObject())
+                underQueued = p->destroyQueued_;
+            if (!underQueued) ComponentLifecycle::CollectTree(*object, dying);
+        }
+        for (SceneObject* object : dying) object->deleting_ = true;
+        std::vector<Component*> dyingComponents;
+        for (Component* c : queuedComponents) {
+            if (c->gameObject_->deleting_) continue;
+            c->deleting_ = true;
+            dyingComponents.push_back(c);
+        }
+
+        // Hooks: every OnDisable of the batch, then every OnDestroy. A component's routines and
+        // delayed calls were stopped when it was marked; ones started by these hooks stop too.
+        auto disable = [&](Component& c) {
+            if (!c.enabledState_) return;
+            c.enabledState_ = false;
+            c.RefreshRunnable();
+            c.OnDisable();
+        };
+        auto destroy = [&](Component& c) {
+            if (c.awoken_) {
+                c.awoken_ = false;  // once only
+                c.OnDestroy();
+            }
+            routines_.StopAll(&c);
+            CancelCalls(c, {}, true);
+        };
+        for (SceneObject* object : dying)
+            for (size_t i = 1; i < object->components_.size(); ++i) disable(*object->components_[i]);
+        for (Component* c : dyingComponents) disable(*c);
+        for (SceneObject* object : dying)
+            for (size_t i = 1; i < object->components_.size(); ++i) destroy(*object->components_[i]);
+        for (Component* c : dyingComponents) destroy(*c);
+
+        // Off the lists, then deleted.
+        for (SceneObject* object : dying)
+            for (auto& c : object->components_) {
+                c->deleting_ = true;
+                routines_.StopAll(c.get());
+            }
+        auto gone = [](const Component* c) { return c->deleting_; };
+        for (auto& list : hookLists_) std::erase_if(list, gone);
+        std::erase_if(pendingStarts_, gone);
+        std::erase_if(delayedCalls_, [](const DelayedCall& call) { return call.target->deleting_; });
+
+        for (Component* c : dyingComponents) {
+            auto& owned = c->gameObject_->components_;
+            std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        std::unordered_set<SceneObject*> dyingSet(dying.begin(), dying.end());
+        for (SceneObject* object : dying) {
+            Transform& t = *object->transform_;
+            // A live object moved below a dying one by its hooks goes with it next round.
+            for (Transform* child : std::vector<Transform*>(t.children_)) {
+                if (dyingSet.count(child->gameObject_)) continue;
+                child->SetParent(nullptr, true);
+                QueueDestroy(*child->gameObject_);
+            }
+            if (t.parent_ && !dyingSet.count(t.parent_->gameObject_)) std::erase(t.parent_->children_, &t);
+            if (!t.parent_) object->scene_->RemoveRoot(object);
+        }
+        for (SceneObject* object : dying) object->scene_->DeleteObject(object);
+    }
+    if (!destroyObjects_.empty() || !destroyComponents_.empty())
+        Log::Error("runtime", "Objects keep destroying others in OnDestroy; the rest is flushed next frame");
+}
+
+// ---- scenes -------------------------------------------------------------------------------------
+
+void Runtime::LoadScene(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        Log::Error("runtime", "LoadScene was given no scene; the current scene stays");
+        return;
+    }
+    if (scene->runtime_) {
+        Log::ErrorFormat("runtime", "Scene {0} already runs; it cannot be loaded again", scene->name());
+        return;
+    }
+    if (inFrame_ || switching_) {
+        auto holder = std::make_shared<std::unique_ptr<Scene>>(std::move(scene));
+        pendingSwitch_ = [holder] { return std::move(*holder); };
+        return;
+    }
+    switching_ = true;
+    TearDown(*scene_);
+    scene_ = std::move(scene);
+    Time::ResetLevelTime();
+    Attach(*scene_);
+    switching_ = false;
+}
+
+void Runtime::RequestSceneSwitch(SceneFactory factory) {
+    if (!factory) return;
+    pendingSwitch_ = std::move(factory);
+}
+
+void Runtime::SwitchSceneIfRequested() {
+    if (!pendingSwitch_) return;
+    SceneFactory factory = std::move(pendingSwitch_);
+    pendingSwitch_ = nullptr;
+    std::unique_ptr<Scene> next = factory();
+    if (!next) {
+        Log::Error("runtime", "Scene switch failed: no scene was made; the current scene stays");
+        return;
+    }
+    LoadScene(std::move(next));
+}
+
+void Runtime::TearDown(Scene& scene) {
+    for (int round = 0; round < MAX_FLUSH_ROUNDS && !scene.objects_.empty(); ++round) {
+        for (SceneObject* root : std::vector<SceneObject*>(scene.roots_)) QueueDestroy(*root);
+        FlushDestroys();
+    }
+    if (scene.objects_.empty()) return;
+    // Hooks kept creating objects while the scene was torn down: what is left is deleted with the
+    // scene, without hooks, so nothing of it may stay on the lists.
+    Log::ErrorFormat("runtime", "Objects kept appearing while scene {0} was torn down; {1} deleted without "
+                     "OnDestroy", scene.name(), static_cast<int>(scene.objects_.size()));
+    for (auto& object : scene.objects_) {
+        object->MarkDead();
+        for (auto& c : object->components_) {
+            c->MarkDead();
+            c->deleting_ = true;
+            routines_.StopAll(c.get());
+        }
+    }
+    auto gone = [](const Component* c) { return c->deleting_; };
+    for (auto& list : hookLists_) std::erase_if(list, gone);
+    std::erase_if(pendingStarts_, gone);
+    std::erase_if(destroyComponents_, gone);
+    std::erase_if(destroyObjects_, [&](const SceneObject* o) { return o->scene_ == &scene; });
+    std::erase_if(delayedCalls_, [](const DelayedCall& call) { return call.target->deleting_; });
+}
+
+void Runtime::Attach(Scene& scene) {
+    scene.runtime_ = this;
+    for (SceneObject* root : std::vector<SceneObject*>(scene.roots_))
+        if (root->Alive()) ComponentLifecycle::Wake(*root);
+}
+
+void Runtime::DontDestroyOnLoad(SceneObject& object) {
+    if (!object.Alive() || object.scene_ == persistent_.get()) return;
+    if (object.scene_->runtime_ != this) {
+        Log::ErrorFormat("runtime", "DontDestroyOnLoad({0}): the object is not in a scene this runtime runs",
+                         object.name());
+        return;
+    }
+    if (object.parentObject()) {
+        Log::ErrorFormat("runtime", "DontDestroyOnLoad({0}): only a root object can be kept across loads",
+                         object.name());
+        return;
+    }
+    Scene& from = *object.scene_;
+    from.RemoveRoot(&object);
+    std::vector<SceneObject*> tree;
+    ComponentLifecycle::CollectTree(object, tree);
+    for (SceneObject* o : tree) from.MoveObjectTo(o, *persistent_);
+    persistent_->AddRoot(&object);
+}
+
+SceneObject* Runtime::CreateObject(std::string name, SceneObject* parent) {
+    return scene_->CreateObject(std::move(name), parent);
+}
+
+SceneObject* Runtime::Find(std::string_view nameOrPath) const {
+    if (SceneObject* found = scene_->Find(nameOrPath)) return found;
+    return persistent_->Find(nameOrPath);
+}
+
+void Runtime::SendToEnabled(const std::function<void(Component&)>& send) {
+    std::vector<Ref<Component>> targets;
+    auto collect = [&](SceneObject& object) {
+        for (auto& c : object.components_)
+            if (c->enabledState_) targets.emplace_back(c.get());
+        return true;
+    };
+    scene_->VisitObjects(false, collect);
+    persistent_->VisitObjects(false, collect);
+    for (auto& ref : targets) {
+        Component* c = ref.Get();
+        if (c && c->enabledState_) send(*c);
+    }
+}
+
+void Runtime::SendApplicationPause(bool paused) {
+    SendToEnabled([&](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Runtime::SendApplicationFocus(bool focused) {
+    SendToEnabled([&](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Runtime::Shutdown() {
+    pendingSwitch_ = nullptr;
+    timedDestroys_.clear();
+    TearDown(*scene_);
+    TearDown(*persistent_);
+    routines_.StopAll(nullptr);
+    delayedCalls_.clear();
+}
+
+// ---- free functions -----------------------------------------------------------------------------
+
+void Destroy(Object* object, float delaySeconds) {
+    if (!object || !object->Alive()) return;
+    if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
+        Runtime* runtime = sceneObject->scene().runtime();
+        if (!runtime) {
+            ComponentLifecycle::DeleteDormantTree(*sceneObject);
+        } else if (delaySeconds > 0) {
+            runtime->timedDestroys_.push_back({Ref<Object>(object), Time::GameTime() + delaySeconds});
+        } else {
+            runtime->QueueDestroy(*sceneObject);
+        }
+        return;
+    }
+    auto* component = dynamic_cast<Component*>(object);
+    if (!component) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::ErrorFormat("core", "Cannot destroy the Transform of {0}; destroy the object instead",
+                         component->name());
+        return;
+    }
+    Runtime* runtime = component->runtime();
+    if (!runtime) {
+        ComponentLifecycle::DeleteDormantComponent(*component);
+    } else if (delaySeconds > 0) {
+        runtime->timedDestroys_.push_back({Ref<Object>(object), Time::GameTime() + delaySeconds});
+    } else {
+        runtime->QueueDestroy(*component);
+    }
+}
+
+void DontDestroyOnLoad(SceneObject& object) {
+    if (Runtime* runtime = object.scene().runtime()) runtime->DontDestroyOnLoad(object);
+    else Log::ErrorFormat("runtime", "DontDestroyOnLoad({0}): the object is not in a running scene", object.name());
+}
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/assets.h"
+#include "engine/content/scene_file.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/instantiate.h"
+#include "engine/core/process_state.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+
+namespace {
+
+struct LoaderTuning {
+    int laps = 3;
+    std::string title = "untitled";
+    template <class F> void Fields(F&& f) {
+        f("laps", laps);
+        f("title", title);
+    }
+};
+
+class LoaderTarget : public engine::Component {
+public:
+    float weight = 1.0f;
+    template <class F> void Fields(F&& f) { f("weight", weight); }
+};
+
+class LoaderProbe : public engine::Component {
+public:
+    int count = 0;
+    engine::Ref<engine::SceneObject> other;
+    engine::Ref<LoaderTarget> target;
+    std::vector<engine::Ref<LoaderTarget>> targets;
+    std::shared_ptr<LoaderTuning> tuning;
+    bool awoke = false;
+    void Awake() override { awoke = true; }
+    template <class F> void Fields(F&& f) {
+        f("count", count);
+        f("other", other);
+        f("target", target);
+        f("targets", targets);
+        f("tuning", tuning);
+    }
+};
+
+ENGINE_COMPONENT(LoaderTarget);
+ENGINE_COMPONENT(LoaderProbe);
+ENGINE_DATA_ASSET(LoaderTuning);
+
+class ContentFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("camber-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        engine::SetContentRoot(root_);
+    }
+    void TearDown() override {
+        engine::SetContentRoot({});
+        std::filesystem::remove_all(root_);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        auto path = root_ / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    std::filesystem::path root_;
+};
+
+const char* kScene = R"({"objects": [
+  {"id": "a", "name": "Alpha", "transform": {"position": {"x": 1, "y": 2, "z": 3}, "rotation": {"x": 0, "y": 90, "z": 0}},
+   "components": [{"type": "LoaderProbe", "fields": {
+       "count": 7, "other": {"ref": "b"}, "target": {"ref": "b"},
+       "targets": [{"ref": "b", "component": "LoaderTarget"}, {"ref": "c"}],
+       "tuning": {"asset": "resources/Tuning"}}}]},
+  {"id": "b", "name": "Beta", "parent": "a", "tag": "Player", "layer": 8,
+   "components": [{"type": "LoaderTarget", "fields": {"weight": 2.5}}]},
+  {"id": "c", "name": "Gamma", "active": false, "components": [{"type": "LoaderTarget"}]}
+]})";
+
+TEST_F(ContentFolder, BuildsObjectsComponentsReferencesAndAssets) {
+    Write("resources/Tuning.json", R"({"type": "LoaderTuning", "fields": {"laps": 5}})");
+    Write("scenes/Track.json", kScene);
+    Write("build.json", R"({"scenes": ["Track"]})");
+    engine::ProcessState::SimulateRelaunch();  // forget any build list read before
+
+    engine::Log::Capture log;
+    engine::Runtime runtime;
+    auto scene = engine::BuildList::Load("Track");
+    ASSERT_TRUE(scene) << (log.Entries().empty() ? "" : log.Entries()[0].message);
+    runtime.LoadScene(std::move(scene));
+
+    engine::SceneObject* alpha = runtime.Find("Alpha");
+    ASSERT_TRUE(alpha);
+    auto* probe = alpha->GetComponent<LoaderProbe>();
+    ASSERT_TRUE(probe);
+    EXPECT_TRUE(probe->awoke);
+    EXPECT_EQ(probe->count, 7);
+    engine::SceneObject* beta = runtime.Find("Alpha/Beta");
+    ASSERT_TRUE(beta);
+    EXPECT_EQ(probe->other.Get(), beta);
+    ASSERT_TRUE(probe->target);
+    EXPECT_FLOAT_EQ(probe->target->weight, 2.5f);
+    ASSERT_EQ(probe->targets.size(), 2u);
+    EXPECT_EQ(probe->targets[0].Get(), probe->target.Get());
+    EXPECT_TRUE(probe->targets[1]);  // on an inactive object: references reach it all the same
+    ASSERT_TRUE(probe->tuning);
+    EXPECT_EQ(probe->tuning->laps, 5);
+    EXPECT_EQ(probe->tuning->title, "untitled");  // absent fields keep their defaults
+    EXPECT_EQ(probe->tuning, engine::Resources::Load<LoaderTuning>("Tuning"));  // cached, shared
+    EXPECT_EQ(beta->tag(), "Player");
+    EXPECT_EQ(beta->layer(), 8);
+    EXPECT_FLOAT_EQ(alpha->transform().position().x, 1.0f);
+    EXPECT_NEAR(alpha->transform().eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_FALSE(probe->targets[1]->gameObject().activeSelf());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ContentFolder, ErrorsNameTheFileTheObjectAndTheField) {
+    Write("resources/Tuning.json", R"({"type": "LoaderTuning", "fields": {"laps": "many"}})");
+    struct Case {
+        const char* text;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {"not json", {"bad.json", "JSON error"}},
+        {R"({"things": []})", {"bad.json", "objects"}},
+        {R"({"objects": [{"id": "x", "name": "X", "components": [{"type": "NoSuchThing"}]}]})",
+         {"bad.json", "'X'", "NoSuchThing"}},
+        {R"({"objects": [{"id": "x", "name": "X", "components": [{"type": "LoaderProbe", "fields": {"count": "seven"}}]}]})",
+         {"bad.json", "'X'", "LoaderProbe", "count"}},
+        {R"({"objects": [{"id": "x", "name": "X", "components": [{"type": "LoaderProbe", "fields": {"other": {"ref": "nobody"}}}]}]})",
+         {"bad.json", "'X'", "nobody"}},
+        {R"({"objects": [{"id": "x", "name": "X", "components": [{"type": "LoaderProbe", "fields": {"target": {"ref": "x"}}}]}]})",
+         {"bad.json", "'X'", "no component"}},
+        {R"({"objects": [{"id": "x", "name": "X", "components": [{"type": "LoaderProbe", "fields": {"tuning": {"asset": "resources/Tuning"}}}]}]})",
+         {"bad.json", "'X'", "tuning", "Tuning.json", "laps"}},
+        {R"({"objects": [{"id": "x", "name": "X", "components": [{"type": "LoaderProbe", "fields": {"tuning": {"asset": "../../etc/passwd"}}}]}]})",
+         {"bad.json", "tuning", "inside the content folder"}},
+        {R"({"objects": [{"id": "x", "name": "X"}, {"id": "x", "name": "Y"}]})", {"bad.json", "'Y'", "twice"}},
+        {R"({"objects": [{"id": "x", "name": "X", "parent": "later"}]})", {"bad.json", "'X'", "parent"}},
+        {R"({"objects": [{"id": "x", "name": "X", "layer": 40}]})", {"bad.json", "'X'", "layer"}},
+        {R"({"objects": [{"id": "x", "name": "X", "transform": {"position": {"x": "left"}}}]})",
+         {"bad.json", "'X'", "transform.position"}},
+    };
+    for (const auto& c : cases) {
+        engine::SceneLoadResult r = engine::BuildSceneFromText(c.text, "content/scenes/bad.json", "Bad", 3);
+        EXPECT_FALSE(r.ok()) << c.text;
+        EXPECT_FALSE(r.scene) << c.text;
+        for (const char* m : c.mentions) EXPECT_NE(r.error.find(m), std::string::npos) << r.error << " lacks " << m;
+    }
+}
+
+TEST_F(ContentFolder, TemplatesInstantiateWithInternalReferencesRemapped) {
+    Write("templates/Pair.json", R"({"objects": [
+      {"id": "root", "name": "Pair", "components": [{"type": "LoaderProbe", "fields": {"target": {"ref": "kid"}}}]},
+      {"id": "kid", "name": "Kid", "parent": "root", "components": [{"type": "LoaderTarget"}]}]})");
+    engine::Runtime runtime;
+    auto pair = engine::Assets::Load<engine::ObjectTemplate>("templates/Pair");
+    ASSERT_TRUE(pair && pair->root());
+    engine::SceneObject* copy = engine::Instantiate(*pair->root());
+    ASSERT_TRUE(copy);
+    auto* probe = copy->GetComponent<LoaderProbe>();
+    ASSERT_TRUE(probe && probe->target);
+    EXPECT_EQ(&probe->target->gameObject(), copy->transform().Find("Kid") ? &copy->transform().Find("Kid")->gameObject() : nullptr);
+    EXPECT_TRUE(probe->awoke);
+    EXPECT_FALSE(pair->root()->GetComponent<LoaderProbe>()->awoke);  // the template itself never runs
+}
+
+}  // namespace

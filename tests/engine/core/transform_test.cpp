@@ -1,0 +1,143 @@
+// Transform hierarchy: local and world values, re-parenting, Euler angles, movement.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    Runtime runtime;
+    Transform& parent = runtime.CreateObject("parent")->transform();
+    Transform& child = runtime.CreateObject("child", &parent.gameObject())->transform();
+};
+
+TEST_F(TransformTest, WorldValuesComposeThroughParents) {
+    parent.SetLocalPosition({10, 0, 0});
+    parent.SetLocalEulerAngles({0, 90, 0});  // forward turns to +X (left-handed, Y up)
+    parent.SetLocalScale({2, 2, 2});
+    child.SetLocalPosition({0, 0, 1});
+    ExpectNear(child.position(), {12, 0, 0});
+    ExpectNear(child.forward(), {1, 0, 0});
+    ExpectNear(child.lossyScale(), {2, 2, 2});
+    // Changing the parent later moves the cached child too.
+    parent.SetPosition({0, 5, 0});
+    ExpectNear(child.position(), {2, 5, 0});
+    ExpectNear(child.InverseTransformPoint(child.position()), {0, 0, 0});
+    ExpectNear(parent.TransformPoint({0, 0, 1}), {2, 5, 0});
+    ExpectNear(parent.TransformDirection({0, 0, 1}), {1, 0, 0});
+    ExpectNear(parent.TransformVector({0, 0, 1}), {2, 0, 0});
+}
+
+TEST_F(TransformTest, SettingWorldValuesRoundTripsThroughLocal) {
+    parent.SetPosition({1, 2, 3});
+    parent.SetEulerAngles({0, 45, 0});
+    parent.SetLocalScale({1, 2, 1});
+    child.SetPosition({-4, 7, 0.5f});
+    child.SetRotation(Quaternion::Euler(10, 20, 30));
+    ExpectNear(child.position(), {-4, 7, 0.5f});
+    EXPECT_LT(Quaternion::Angle(child.rotation(), Quaternion::Euler(10, 20, 30)), 0.01f);
+    ExpectNear(parent.TransformPoint(child.localPosition()), {-4, 7, 0.5f});
+}
+
+TEST_F(TransformTest, EulerAnglesReadBackInZeroTo360) {
+    struct Case {
+        Vector3 set, expected;
+    };
+    for (const Case& c : {Case{{0, -90, 0}, {0, 270, 0}}, Case{{0, 450, 0}, {0, 90, 0}},
+                          Case{{-10, 0, 0}, {350, 0, 0}}, Case{{30, 60, 90}, {30, 60, 90}}}) {
+        child.SetLocalEulerAngles(c.set);
+        ExpectNear(child.localEulerAngles(), c.expected, 1e-2f);
+        const Vector3 e = child.eulerAngles();
+        for (float v : {e.x, e.y, e.z}) {
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LT(v, 360.0f);
+        }
+    }
+}
+
+TEST_F(TransformTest, ReparentingKeepsWorldValuesOrLocalValues) {
+    Transform& other = runtime.CreateObject("other")->transform();
+    other.SetPosition({0, 0, 10});
+    other.SetEulerAngles({0, 180, 0});
+    child.SetLocalPosition({1, 0, 0});
+
+    child.SetParent(&other, true);
+    EXPECT_EQ(child.parent(), &other);
+    ExpectNear(child.position(), {1, 0, 0});
+    ExpectNear(child.localPosition(), {-1, 0, 10});
+    ExpectNear(child.forward(), {0, 0, 1});
+
+    child.SetParent(&parent, false);
+    ExpectNear(child.localPosition(), {-1, 0, 10});
+    EXPECT_EQ(parent.childCount(), 1u);
+    EXPECT_EQ(other.childCount(), 0u);
+
+    child.SetParent(nullptr);
+    EXPECT_EQ(&child.root(), &child);
+    EXPECT_EQ(runtime.scene().RootObjects().size(), 3u);
+}
+
+TEST_F(TransformTest, ParentingBelowItselfIsRefused) {
+    Transform& grandchild = runtime.CreateObject("gc", &child.gameObject())->transform();
+    Log::Capture capture;
+    parent.SetParent(&grandchild);
+    parent.SetParent(&parent);
+    EXPECT_EQ(parent.parent(), nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(grandchild.IsChildOf(parent));
+    EXPECT_EQ(&grandchild.root(), &parent);
+}
+
+TEST_F(TransformTest, SiblingOrder) {
+    Transform& second = runtime.CreateObject("b", &parent.gameObject())->transform();
+    Transform& third = runtime.CreateObject("c", &parent.gameObject())->transform();
+    EXPECT_EQ(third.GetSiblingIndex(), 2);
+    third.SetAsFirstSibling();
+    EXPECT_EQ(parent.GetChild(0), &third);
+    EXPECT_EQ(parent.GetChild(1), &child);
+    second.SetSiblingIndex(0);
+    EXPECT_EQ(parent.GetChild(0), &second);
+    child.SetSiblingIndex(99);
+    EXPECT_EQ(parent.GetChild(2), &child);
+    EXPECT_EQ(parent.GetChild(3), nullptr);
+}
+
+TEST_F(TransformTest, ParentActivityFollowsTheNewParent) {
+    Transform& hidden = runtime.CreateObject("hidden")->transform();
+    hidden.gameObject().SetActive(false);
+    child.SetParent(&hidden);
+    EXPECT_TRUE(child.gameObject().activeSelf());
+    EXPECT_FALSE(child.gameObject().activeInHierarchy());
+    child.SetParent(&parent);
+    EXPECT_TRUE(child.gameObject().activeInHierarchy());
+}
+
+TEST_F(TransformTest, MovementHelpers) {
+    child.SetParent(nullptr);
+    child.SetPosition({0, 0, 0});
+    child.LookAt(Vector3{5, 0, 0});
+    ExpectNear(child.forward(), {1, 0, 0});
+    child.Translate({0, 0, 2});  // along its own forward
+    ExpectNear(child.position(), {2, 0, 0});
+    child.Translate({0, 0, 2}, Space::World);
+    ExpectNear(child.position(), {2, 0, 2});
+    child.Rotate({0, 90, 0});
+    ExpectNear(child.forward(), {0, 0, -1});
+    child.Rotate(Vector3::Up(), 90, Space::World);
+    ExpectNear(child.forward(), {-1, 0, 0});
+    child.RotateAround({0, 0, 0}, Vector3::Up(), 90);
+    ExpectNear(child.position(), {2, 0, -2});
+}
+
+}  // namespace
+}  // namespace engine
