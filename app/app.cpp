@@ -49,14 +49,6 @@ int RunApp(int argc, char** argv) {
     if (!o.headless)
         engine::Log::Info("app", "This build has no window yet; running headless.");
 
-    std::filesystem::path dataDir = engine::DataDirectory::Resolve(o.dataDir);
-    if (!engine::Prefs::OpenInDataDirectory(dataDir)) {
-        std::fprintf(stderr, "camber: cannot open the saved preferences in %s\n", dataDir.c_str());
-        return 1;
-    }
-    engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
-    if (o.seed) engine::Random::InitState(*o.seed);
-
     int first = 0;
     if (o.scene) {
         first = SceneIndexFromOption(*o.scene);
@@ -70,6 +62,14 @@ int RunApp(int argc, char** argv) {
         std::fprintf(stderr, "camber: no scenes to run (%s)\n", engine::BuildList::Error().c_str());
         return 1;
     }
+
+    std::filesystem::path dataDir = engine::DataDirectory::Resolve(o.dataDir);
+    if (!engine::Prefs::OpenInDataDirectory(dataDir)) {
+        std::fprintf(stderr, "camber: cannot open the saved preferences in %s\n", dataDir.c_str());
+        return 1;
+    }
+    engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
+    if (o.seed) engine::Random::InitState(*o.seed);
 
     int status = 0;
     {

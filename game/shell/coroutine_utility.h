@@ -1,5 +1,5 @@
 #pragma once
-// Small frame-routine helpers the game calls instead of writing the same routines again: an
+// Small frame-routine utilities the game calls instead of writing the same routines again: an
 // action after a delay, an action repeated while a condition holds, a wait in real time, and a
 // driver that keeps an object's per-frame work going while game time is stopped.
 //

@@ -17,7 +17,7 @@ namespace {
 
 using engine::Time;
 
-// Runs the helpers' routines.
+// Runs the utility's routines.
 struct Host : engine::Component {};
 
 // Records the per-frame hooks it receives; a FixedUpdate outside a physics step can only come

@@ -1,0 +1,74 @@
+// Runs the real executable as a player or a script would.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "engine/prefs/prefs.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+RunResult RunCamber(const std::string& arguments) {
+    std::string command = std::string("'") + CAMBER_BINARY_PATH + "' " + arguments + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+class AppRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("camber-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+TEST_F(AppRun, HelpAndVersionExitZero) {
+    RunResult help = RunCamber("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("usage: camber"), std::string::npos);
+    RunResult version = RunCamber("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("camber ", 0), 0u) << version.output;
+}
+
+TEST_F(AppRun, BadOptionsPrintOneLineAndTheUsageAndExitTwo) {
+    for (const char* args : {"--nonsense", "--frames", "--frames abc", "--seed -1", "--scene NoSuchScene"}) {
+        RunResult r = RunCamber(std::string(args) + " --headless --data-dir '" + dir_.string() + "'");
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("camber: ", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("usage: camber"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(AppRun, HeadlessRunUsesTheDataFolderAndStopsAfterTheFrames) {
+    RunResult r = RunCamber("--headless --frames 30 --seed 5 --data-dir '" + dir_.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Stopped after 30 frames"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / engine::Prefs::FILE_NAME));
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
+TEST_F(AppRun, SecondsCountGameClockTime) {
+    RunResult r = RunCamber("--headless --seconds 1 --data-dir '" + dir_.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Stopped after 60 frames"), std::string::npos) << r.output;
+}
+
+}  // namespace
