@@ -1,0 +1,232 @@
+// Loaders for the asset kinds the engine itself defines. Each reads a content file of the data
+// asset form {"type": "<Kind>", "fields": {...}} holding a small description, and makes the asset
+// from it: materials from a shader name and properties, meshes, textures and sprites from
+// parameters, sounds synthesised by code. Nothing is read from image or sound files.
+//
+//   {"type": "Material", "fields": {"shader": "Standard",
+//       "colors": [{"name": "_Color", "value": {"r": 1, "g": 0, "b": 0, "a": 1}}],
+//       "floats": [{"name": "_Glossiness", "value": 0.6}], "mainTexture": {"asset": "textures/Grid"}}}
+//   {"type": "Mesh", "fields": {"shape": "box", "size": {"x": 1, "y": 1, "z": 1}}}
+//       shapes: box (size), cylinder (radius, width, segments), plane (width, depth),
+//       quad (width, height), carBody (length, width, height), ribbon (points, width)
+//   {"type": "Texture", "fields": {"pattern": "checker", "width": 64, "height": 64, "color": ...,
+//       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient
+//   {"type": "Sprite", "fields": {"texture": {"asset": "textures/Logo"}}}   or, with no texture,
+//       a solid sprite of "color", "width" and "height"
+//   {"type": "AudioClip", "fields": {"kind": "tone", "frequency": 880, "seconds": 0.1,
+//       "volume": 0.5, "waveform": 0, "attack": 0.005, "decay": 0.05}}
+//       kinds: tone, noise (brightness, seed), sweep (frequency to toFrequency), silence,
+//       and "parts": a list of such clips played one after another
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer_group.h"
+#include "engine/content/assets.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+namespace {
+
+struct NamedColor {
+    std::string name;
+    Color value = Color::White();
+    template <class F> void Fields(F&& f) { f("name", name); f("value", value); }
+};
+
+struct NamedFloat {
+    std::string name;
+    float value = 0;
+    template <class F> void Fields(F&& f) { f("name", name); f("value", value); }
+};
+
+struct MaterialDescription {
+    std::string shader = "Standard";
+    std::vector<NamedColor> colors;
+    std::vector<NamedFloat> floats;
+    std::shared_ptr<Texture> mainTexture;
+    Vector2 mainTextureScale{1, 1};
+    Vector2 mainTextureOffset{0, 0};
+    template <class F> void Fields(F&& f) {
+        f("shader", shader);
+        f("colors", colors);
+        f("floats", floats);
+        f("mainTexture", mainTexture);
+        f("mainTextureScale", mainTextureScale);
+        f("mainTextureOffset", mainTextureOffset);
+    }
+};
+
+struct MeshDescription {
+    std::string shape = "box";
+    Vector3 size{1, 1, 1};
+    float radius = 0.5f, width = 1, depth = 1, height = 1, length = 1;
+    int segments = 24;
+    std::vector<Vector3> points;
+    template <class F> void Fields(F&& f) {
+        f("shape", shape);
+        f("size", size);
+        f("radius", radius);
+        f("width", width);
+        f("depth", depth);
+        f("height", height);
+        f("length", length);
+        f("segments", segments);
+        f("points", points);
+    }
+};
+
+struct TextureDescription {
+    std::string pattern = "solid";
+    int width = 4, height = 4, cell = 8;
+    Color color = Color::White();
+    Color color2 = Color::Black();
+    bool vertical = true;
+    template <class F> void Fields(F&& f) {
+        f("pattern", pattern);
+        f("width", width);
+        f("height", height);
+        f("cell", cell);
+        f("color", color);
+        f("color2", color2);
+        f("vertical", vertical);
+    }
+};
+
+struct SpriteDescription {
+    std::shared_ptr<Texture> texture;
+    Color color = Color::White();
+    int width = 4, height = 4;
+    Vector2 pivot{0.5f, 0.5f};
+    template <class F> void Fields(F&& f) {
+        f("texture", texture);
+        f("color", color);
+        f("width", width);
+        f("height", height);
+        f("pivot", pivot);
+    }
+};
+
+struct ClipDescription {
+    std::string kind = "tone";
+    float frequency = 440, toFrequency = 880, seconds = 0.1f, volume = 1, brightness = 1;
+    int waveform = 0;  // Waveform: 0 sine, 1 square, 2 saw, 3 triangle
+    float attack = 0.005f, decay = 0.005f;
+    int seed = 1;
+    std::vector<ClipDescription> parts;
+    template <class F> void Fields(F&& f) {
+        f("kind", kind);
+        f("frequency", frequency);
+        f("toFrequency", toFrequency);
+        f("seconds", seconds);
+        f("volume", volume);
+        f("brightness", brightness);
+        f("waveform", waveform);
+        f("attack", attack);
+        f("decay", decay);
+        f("seed", seed);
+        f("parts", parts);
+    }
+};
+
+template <class D>
+bool ReadDescription(const std::string& path, std::string_view kind, D& description, std::string& error) {
+    error = detail::ReadDataAssetFile(path, kind, [&](const JsonValue& fields, JsonReadContext& context) {
+        return Json::ReadInto(fields, description, &context);
+    });
+    return error.empty();
+}
+
+std::string Leaf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+AudioClipPtr MakeClip(const std::string& name, const ClipDescription& d, std::string& error) {
+    if (!d.parts.empty()) {
+        std::vector<AudioClipPtr> parts;
+        for (const auto& p : d.parts) {
+            AudioClipPtr part = MakeClip(name, p, error);
+            if (!part) return nullptr;
+            parts.push_back(std::move(part));
+        }
+        return AudioClip::Concat(name, parts);
+    }
+    if (d.waveform < 0 || d.waveform > 3) {
+        error = "waveform must be 0 (sine), 1 (square), 2 (saw) or 3 (triangle)";
+        return nullptr;
+    }
+    Waveform wave = static_cast<Waveform>(d.waveform);
+    Envelope envelope{d.attack, d.decay};
+    if (d.kind == "tone") return AudioClip::Tone(name, d.frequency, d.seconds, d.volume, wave, envelope);
+    if (d.kind == "sweep") return AudioClip::Sweep(name, d.frequency, d.toFrequency, d.seconds, d.volume, wave, envelope);
+    if (d.kind == "noise")
+        return AudioClip::Noise(name, d.seconds, d.brightness, d.volume, static_cast<uint32_t>(d.seed), envelope);
+    if (d.kind == "silence") return AudioClip::Silence(d.seconds);
+    error = "unknown clip kind '" + d.kind + "' (tone, sweep, noise or silence)";
+    return nullptr;
+}
+
+const bool g_registered = [] {
+    Assets::RegisterLoader<Material>([](const std::string& path, std::string& error) -> std::shared_ptr<Material> {
+        MaterialDescription d;
+        if (!ReadDescription(path, "Material", d, error)) return nullptr;
+        auto material = Material::Create(Leaf(path), d.shader);
+        for (const auto& c : d.colors) material->SetColor(c.name, c.value);
+        for (const auto& f : d.floats) material->SetFloat(f.name, f.value);
+        if (d.mainTexture) material->SetMainTexture(d.mainTexture);
+        material->SetTextureScale(Material::MAIN_TEXTURE, d.mainTextureScale);
+        material->SetTextureOffset(Material::MAIN_TEXTURE, d.mainTextureOffset);
+        return material;
+    });
+    Assets::RegisterLoader<Mesh>([](const std::string& path, std::string& error) -> std::shared_ptr<Mesh> {
+        MeshDescription d;
+        if (!ReadDescription(path, "Mesh", d, error)) return nullptr;
+        if (d.shape == "box") return MeshBuilder::Box(d.size);
+        if (d.shape == "cylinder") return MeshBuilder::Cylinder(d.radius, d.width, d.segments);
+        if (d.shape == "plane") return MeshBuilder::Plane(d.width, d.depth);
+        if (d.shape == "quad") return MeshBuilder::Quad(d.width, d.height);
+        if (d.shape == "carBody") return MeshBuilder::CarBody(d.length, d.width, d.height);
+        if (d.shape == "ribbon") return MeshBuilder::Ribbon(d.points, d.width);
+        error = "content/" + path + ".json: unknown mesh shape '" + d.shape + "'";
+        return nullptr;
+    });
+    Assets::RegisterLoader<Texture>([](const std::string& path, std::string& error) -> std::shared_ptr<Texture> {
+        TextureDescription d;
+        if (!ReadDescription(path, "Texture", d, error)) return nullptr;
+        if (d.pattern == "solid") return Texture::Solid(Leaf(path), d.width, d.height, d.color);
+        if (d.pattern == "checker") return Texture::Checker(Leaf(path), d.width, d.height, d.cell, d.color, d.color2);
+        if (d.pattern == "gradient") return Texture::Gradient(Leaf(path), d.width, d.height, d.color, d.color2, d.vertical);
+        error = "content/" + path + ".json: unknown texture pattern '" + d.pattern + "'";
+        return nullptr;
+    });
+    Assets::RegisterLoader<Sprite>([](const std::string& path, std::string& error) -> std::shared_ptr<Sprite> {
+        SpriteDescription d;
+        if (!ReadDescription(path, "Sprite", d, error)) return nullptr;
+        auto texture = d.texture ? d.texture : Texture::Solid(Leaf(path), d.width, d.height, d.color);
+        return std::make_shared<Sprite>(Leaf(path), texture,
+                                        Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+                                        d.pivot);
+    });
+    Assets::RegisterLoader<AudioClip>([](const std::string& path, std::string& error) -> std::shared_ptr<AudioClip> {
+        ClipDescription d;
+        if (!ReadDescription(path, "AudioClip", d, error)) return nullptr;
+        AudioClipPtr clip = MakeClip(Leaf(path), d, error);
+        if (!clip) {
+            error = "content/" + path + ".json: " + error;
+            return nullptr;
+        }
+        return std::const_pointer_cast<AudioClip>(clip);
+    });
+    return true;
+}();
+
+}  // namespace
+}  // namespace engine
+
+ENGINE_DATA_ASSET(engine::AudioMixerGroup);
