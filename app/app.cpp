@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/audio/audio.h"
 #include "engine/content/scene_file.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -71,6 +72,8 @@ int RunApp(int argc, char** argv) {
     engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
     if (o.seed) engine::Random::InitState(*o.seed);
 
+    // Headless runs never open a sound device: they play in time on the silent backend.
+    engine::Audio::Init(engine::AudioInit{.tryDevice = !o.headless, .mute = false});
     int status = 0;
     {
         engine::Runtime runtime;  // simulated clock: a headless run repeats exactly
@@ -87,9 +90,11 @@ int RunApp(int argc, char** argv) {
             if (o.frames && frame >= *o.frames) break;
             if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= seconds) break;
             runtime.RunFrame();
+            engine::Audio::Update();
         }
         engine::Log::InfoFormat("app", "Stopped after {0} frames", engine::Time::FrameCount());
     }
+    engine::Audio::Shutdown();
     engine::Prefs::Close();
     return status;
 }
