@@ -2,24 +2,37 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/script_runner.h"
 #include "engine/audio/audio.h"
 #include "engine/content/scene_file.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/application.h"
+#include "engine/platform/platform.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/event_system.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/market.h"
 
 namespace camber {
 namespace {
 
-// Game-clock seconds a headless run lasts when neither --frames nor --seconds is given.
+// Game-clock seconds a headless run lasts when neither --frames, --seconds nor a script says.
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
+// A script run without --frames or --seconds stops at the latest after this much game time, so
+// a script that waits for something that never comes cannot hang a test run.
+constexpr double SCRIPT_SECONDS_LIMIT = 3600.0;
 
 int SceneIndexFromOption(const std::string& text) {
     int index = -1;
@@ -28,15 +41,23 @@ int SceneIndexFromOption(const std::string& text) {
     return engine::BuildList::IndexOf(text);
 }
 
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "camber: %s\n%s\n", message.c_str(), UsageText());
+    return 2;
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseOptions(args);
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "camber: %s\n%s\n", parsed.error.c_str(), UsageText());
-        return 2;
-    }
+    if (!parsed.ok()) return UsageError(parsed.error);
     const Options& o = parsed.options;
     if (o.help) {
         std::printf("Camber, a car-tuning and racing game.\n%s\n", UsageText());
@@ -47,21 +68,35 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
-    if (!o.headless)
-        engine::Log::Info("app", "This build has no window yet; running headless.");
-
     int first = 0;
     if (o.scene) {
         first = SceneIndexFromOption(*o.scene);
-        if (first < 0 || first >= engine::BuildList::Count()) {
-            std::fprintf(stderr, "camber: option --scene: no scene '%s' in the build list\n%s\n", o.scene->c_str(),
-                         UsageText());
-            return 2;
-        }
+        if (first < 0 || first >= engine::BuildList::Count())
+            return UsageError("option --scene: no scene '" + *o.scene + "' in the build list");
     }
     if (engine::BuildList::Count() == 0) {
         std::fprintf(stderr, "camber: no scenes to run (%s)\n", engine::BuildList::Error().c_str());
         return 1;
+    }
+    std::optional<Market> market;
+    if (o.market) market = ParseMarket(*o.market);
+    if (o.market && !market)
+        return UsageError("option --market: '" + *o.market + "' is not GooglePlay, Amazon or AppStore");
+
+    // The whole script is read before anything runs, so a malformed line fails at once.
+    ScriptRunner script;
+    if (o.script) {
+        std::string error = script.Load(*o.script);
+        if (!error.empty()) {
+            std::fprintf(stderr, "camber: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    bool headless = o.headless;
+    if (!headless && !DisplayAvailable()) {
+        engine::Log::Info("app", "No display found; running headless.");
+        headless = true;
     }
 
     std::filesystem::path dataDir = engine::DataDirectory::Resolve(o.dataDir);
@@ -70,13 +105,58 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
     engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
+    engine::Analytics::SetDataDirectory(dataDir);
+    engine::Application::SetHeadless(headless);
+    AdsManager::SetMarketOverride(market);
     if (o.seed) engine::Random::InitState(*o.seed);
 
+    engine::Platform platform;
+    engine::PlatformOptions platformOptions;
+    platformOptions.headless = headless;
+    platformOptions.windowed = o.windowMode == WindowMode::Windowed;
+    platformOptions.fullscreen = o.windowMode == WindowMode::Fullscreen;
+    if (o.size) {
+        platformOptions.width = o.size->width;
+        platformOptions.height = o.size->height;
+    }
+    if (o.fpsCap) platformOptions.fpsCap = *o.fpsCap;
+    std::string platformError;
+    if (!platform.Init(platformOptions, &platformError)) {
+        if (headless) {
+            // Headless play needs no drawing; only screenshots do, and they report it themselves.
+            engine::Log::Warning("app", "No offscreen drawing: " + platformError);
+        } else {
+            engine::Log::Warning("app", "No window (" + platformError + "); running headless.");
+            headless = true;
+            engine::Application::SetHeadless(true);
+            platformOptions.headless = true;
+            if (!platform.Init(platformOptions, &platformError))
+                engine::Log::Warning("app", "No offscreen drawing: " + platformError);
+        }
+    }
+
     // Headless runs never open a sound device: they play in time on the silent backend.
-    engine::Audio::Init(engine::AudioInit{.tryDevice = !o.headless, .mute = false});
+    engine::Audio::Init(engine::AudioInit{.tryDevice = !headless, .mute = o.mute});
+
     int status = 0;
     {
-        engine::Runtime runtime;  // simulated clock: a headless run repeats exactly
+        // Headless: a simulated clock, so a run with the same seed and script repeats exactly.
+        std::unique_ptr<engine::Clock> clock;
+        if (headless) clock = std::make_unique<engine::SimulatedClock>();
+        else clock = std::make_unique<engine::RealClock>();
+        engine::Runtime runtime(std::move(clock));
+        runtime.inputStep = [&] {
+            platform.PumpEvents();
+            engine::EventSystem::ProcessTouches(runtime);
+        };
+        runtime.renderStep = [&] {
+            if (platform.initialized()) platform.Render(runtime);
+        };
+        script.SetScreenshotHook([&](const std::filesystem::path& file) -> std::string {
+            if (!platform.initialized()) return "no drawing context (" + platformError + ")";
+            return platform.Screenshot(runtime, file).error;
+        });
+
         auto scene = engine::BuildList::Load(first);
         if (!scene) return 1;
         engine::Log::InfoFormat("app", "Scene {0} '{1}' loaded ({2} scenes in the build)", first,
@@ -84,17 +164,47 @@ int RunApp(int argc, char** argv) {
         runtime.LoadScene(std::move(scene));
 
         const bool limited = o.frames || o.seconds;
-        const double seconds = o.seconds.value_or(limited ? -1.0 : DEFAULT_HEADLESS_SECONDS);
-        if (!limited) engine::Log::InfoFormat("app", "Headless run of {0} seconds of game time", seconds);
+        double seconds = o.seconds.value_or(-1.0);
+        if (!limited && headless) {
+            seconds = o.script ? SCRIPT_SECONDS_LIMIT : DEFAULT_HEADLESS_SECONDS;
+            if (!o.script) engine::Log::InfoFormat("app", "Headless run of {0} seconds of game time", seconds);
+        }
         for (int64_t frame = 0;; ++frame) {
             if (o.frames && frame >= *o.frames) break;
             if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= seconds) break;
+            if (platform.QuitRequested() || engine::Application::QuitRequested() || script.QuitRequested()) break;
+            if (o.script && script.Finished() && !limited) break;
+            if (!headless && platform.Paused()) {  // no focus: the game waits
+                platform.WaitEvents(100);
+                continue;
+            }
+            if (o.script) {
+                script.Step(runtime);
+                if (script.Failed()) {
+                    std::fprintf(stderr, "camber: %s\n", script.Error().c_str());
+                    status = 1;
+                    break;
+                }
+            }
             runtime.RunFrame();
             engine::Audio::Update();
+            if (!headless) platform.Present();
+        }
+        if (o.screenshot && status == 0) {
+            engine::ScreenshotResult shot =
+                platform.initialized() ? platform.Screenshot(runtime, *o.screenshot)
+                                       : engine::ScreenshotResult{false, "no drawing context (" + platformError + ")"};
+            if (!shot.ok) {
+                std::fprintf(stderr, "camber: screenshot %s: %s\n", o.screenshot->c_str(), shot.error.c_str());
+                status = 1;
+            } else {
+                engine::Log::Info("app", "Screenshot written to " + o.screenshot->string());
+            }
         }
         engine::Log::InfoFormat("app", "Stopped after {0} frames", engine::Time::FrameCount());
     }
     engine::Audio::Shutdown();
+    platform.Shutdown();
     engine::Prefs::Close();
     return status;
 }

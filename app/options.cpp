@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 
 namespace camber {
@@ -13,11 +14,34 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// Largest window edge accepted, in pixels; beyond it a typo is more likely than a real screen.
+constexpr int MAX_WINDOW_EDGE = 16384;
+constexpr int MAX_FPS_CAP = 1000;
+
+bool HasPngExtension(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png" && !path.stem().empty();
+}
+
+// "1280x720" (or "1280X720").
+bool ParseSize(const std::string& text, WindowSize& out) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > MAX_WINDOW_EDGE || h > MAX_WINDOW_EDGE) return false;
+    out = {w, h};
+    return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
     return "usage: camber [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
-           "              [--scene NAME|INDEX] [--help] [--version]";
+           "              [--scene NAME|INDEX] [--script FILE] [--market GooglePlay|Amazon|AppStore]\n"
+           "              [--screenshot FILE.png] [--windowed | --fullscreen] [--size WxH]\n"
+           "              [--fps-cap N] [--mute] [--help] [--version]";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -76,6 +100,41 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--scene") {
             if (!value(v) || v.empty()) return fail("option --scene needs a scene name or build index");
             o.scene = v;
+        } else if (arg == "--script") {
+            if (!value(v) || v.empty()) return fail("option --script needs a script file");
+            o.script = std::filesystem::path(v);
+        } else if (arg == "--market") {
+            if (!value(v)) return fail("option --market needs GooglePlay, Amazon or AppStore");
+            if (v != "GooglePlay" && v != "Amazon" && v != "AppStore")
+                return fail("option --market: '" + v + "' is not GooglePlay, Amazon or AppStore");
+            o.market = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("option --screenshot needs a .png file name");
+            if (!HasPngExtension(v)) return fail("option --screenshot: '" + v + "' is not a .png file name");
+            o.screenshot = std::filesystem::path(v);
+        } else if (arg == "--windowed" || arg == "--fullscreen") {
+            bool set = false;
+            if (!flag(set)) return fail("option " + arg + " takes no value");
+            WindowMode mode = arg == "--windowed" ? WindowMode::Windowed : WindowMode::Fullscreen;
+            if (o.windowMode && *o.windowMode != mode)
+                return fail("option " + arg + " cannot be combined with --windowed or --fullscreen given before");
+            o.windowMode = mode;
+        } else if (arg == "--size") {
+            WindowSize size;
+            if (!value(v)) return fail("option --size needs a size such as 1280x720");
+            if (!ParseSize(v, size))
+                return fail("option --size: '" + v + "' is not a size such as 1280x720 (1 to " +
+                            std::to_string(MAX_WINDOW_EDGE) + " pixels each way)");
+            o.size = size;
+        } else if (arg == "--fps-cap") {
+            int n = 0;
+            if (!value(v)) return fail("option --fps-cap needs a number of frames per second");
+            if (!ParseNumber(v, n) || n < 1 || n > MAX_FPS_CAP)
+                return fail("option --fps-cap: '" + v + "' is not a whole number of frames per second from 1 to " +
+                            std::to_string(MAX_FPS_CAP));
+            o.fpsCap = n;
+        } else if (arg == "--mute") {
+            if (!flag(o.mute)) return fail("option --mute takes no value");
         } else {
             return fail("unknown option '" + args[i] + "'");
         }

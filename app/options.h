@@ -9,6 +9,14 @@
 
 namespace camber {
 
+enum class WindowMode { Windowed, Fullscreen };
+
+struct WindowSize {
+    int width = 0;   // pixels
+    int height = 0;  // pixels
+    bool operator==(const WindowSize&) const = default;
+};
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -18,6 +26,13 @@ struct Options {
     std::optional<uint32_t> seed;      // random seed; runs with one seed repeat exactly
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> scene;  // a scene name or a build index, as typed
+    std::optional<std::filesystem::path> script;      // automation script run against the game
+    std::optional<std::string> market;                // "GooglePlay", "Amazon" or "AppStore"
+    std::optional<std::filesystem::path> screenshot;  // a .png written from the last frame
+    std::optional<WindowMode> windowMode;             // unset: the game's own choice
+    std::optional<WindowSize> size;                   // window size in pixels
+    std::optional<int> fpsCap;                        // frames per second at most, 1..1000
+    bool mute = false;                                // no sound at all
 };
 
 struct ParseResult {

@@ -1,0 +1,289 @@
+#include "engine/platform/platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/platform/sdl_input.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl/egl_offscreen_context.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+namespace {
+
+Platform* currentPlatform = nullptr;
+
+// Frames beyond this size are refused (a typo in --size should not ask for gigabytes).
+constexpr int MAX_FRAME_SIZE = 16384;
+
+}  // namespace
+
+struct Platform::Impl {
+    PlatformOptions options;
+    bool initialized = false;
+    bool sdlStarted = false;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<EglOffscreenContext> offscreen;
+    std::unique_ptr<GlRenderer> renderer;
+    SdlInput input;
+    std::unordered_map<SDL_JoystickID, SDL_GameController*> controllers;
+    bool quit = false;
+    bool focused = true;
+    int width = 1280, height = 720;  // frame pixels
+    std::chrono::steady_clock::time_point lastPresent{};
+
+    void MakeCurrent() {
+        if (window) window->MakeCurrent();
+        else if (offscreen) offscreen->MakeCurrent();
+    }
+
+    void UpdateGeometry() {
+        if (!window) return;
+        SdlInput::Geometry g;
+        window->GetSize(&g.windowWidth, &g.windowHeight);
+        window->GetDrawableSize(&g.drawableWidth, &g.drawableHeight);
+        g.drawableWidth = std::max(1, g.drawableWidth);
+        g.drawableHeight = std::max(1, g.drawableHeight);
+        input.SetGeometry(g);
+        width = g.drawableWidth;
+        height = g.drawableHeight;
+        Canvas::SetScreenSize(width, height);
+    }
+
+    void SetFocus(bool hasFocus) {
+        if (focused == hasFocus) return;
+        focused = hasFocus;
+        if (!hasFocus) input.ReleaseAll();
+        // The game stops while the window is in the background, as it does when a phone's app
+        // goes to the background; time scale stays as the game set it.
+        if (Runtime* runtime = Runtime::Current()) {
+            if (!hasFocus) {
+                runtime->SendApplicationFocus(false);
+                runtime->SendApplicationPause(true);
+            } else {
+                runtime->SendApplicationPause(false);
+                runtime->SendApplicationFocus(true);
+            }
+        }
+    }
+
+    void Handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: quit = true; return;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateGeometry(); break;
+                    case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                    default: break;
+                }
+                return;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+                    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                    if (controllers.count(id)) SDL_GameControllerClose(pad);  // already open
+                    else controllers[id] = pad;
+                }
+                return;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = controllers.find(event.cdevice.which); it != controllers.end()) {
+                    SDL_GameControllerClose(it->second);
+                    controllers.erase(it);
+                }
+                input.ForgetController(event.cdevice.which);
+                return;
+            default: break;
+        }
+        if (focused) input.HandleEvent(event);
+    }
+};
+
+Platform::Platform() : impl_(std::make_unique<Impl>()) {}
+Platform::~Platform() { Shutdown(); }
+
+Platform* Platform::Current() { return currentPlatform; }
+
+bool Platform::Init(const PlatformOptions& options, std::string* error) {
+    if (impl_->initialized) Shutdown();
+    Impl& d = *impl_;
+    d.options = options;
+    d.quit = false;
+    d.focused = true;
+    const int width = std::clamp(options.width > 0 ? options.width : 1280, 1, MAX_FRAME_SIZE);
+    const int height = std::clamp(options.height > 0 ? options.height : 720, 1, MAX_FRAME_SIZE);
+    std::string why;
+
+    if (options.headless) {
+        d.width = width;
+        d.height = height;
+        Canvas::SetScreenSize(width, height);
+        d.offscreen = EglOffscreenContext::Create(&why);
+        if (d.offscreen) {
+            d.renderer = std::make_unique<GlRenderer>();
+            if (!d.renderer->Init(&why)) d.renderer.reset();
+        }
+        if (!d.renderer) {
+            d.offscreen.reset();
+            // Headless play goes on without pictures; only screenshots need the context.
+            Log::ErrorFormat("platform", "Screenshots are not available: {0}", why);
+            if (error) *error = why;
+        }
+        d.initialized = true;
+        currentPlatform = this;
+        return true;
+    }
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = std::string("Cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    d.sdlStarted = true;
+    WindowOptions windowOptions;
+    windowOptions.title = options.title;
+    windowOptions.width = width;
+    windowOptions.height = height;
+    windowOptions.fullscreen = options.fullscreen && !options.windowed;
+    windowOptions.vsync = options.vsync;
+    d.window = Window::Create(windowOptions, &why);
+    if (d.window) {
+        d.window->MakeCurrent();
+        d.renderer = std::make_unique<GlRenderer>();
+        if (!d.renderer->Init(&why)) {
+            d.renderer.reset();
+            d.window.reset();
+        }
+    }
+    if (!d.window) {
+        if (error) *error = why;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        d.sdlStarted = false;
+        return false;
+    }
+    d.UpdateGeometry();
+    // Controllers already plugged in arrive as added events on the first pump.
+    d.initialized = true;
+    d.lastPresent = std::chrono::steady_clock::now();
+    currentPlatform = this;
+    return true;
+}
+
+void Platform::Shutdown() {
+    Impl& d = *impl_;
+    if (!d.initialized) return;
+    d.MakeCurrent();
+    d.renderer.reset();  // GL objects go while their context is current
+    for (auto& [id, pad] : d.controllers) SDL_GameControllerClose(pad);
+    d.controllers.clear();
+    d.window.reset();
+    d.offscreen.reset();
+    if (d.sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    d.sdlStarted = false;
+    d.initialized = false;
+    if (currentPlatform == this) currentPlatform = nullptr;
+}
+
+bool Platform::initialized() const { return impl_->initialized; }
+bool Platform::headless() const { return impl_->options.headless; }
+bool Platform::canRender() const { return impl_->renderer != nullptr; }
+
+void Platform::PumpEvents() {
+    Impl& d = *impl_;
+    if (d.window) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) d.Handle(event);
+    }
+    Input::BeginFrame();
+}
+
+void Platform::WaitEvents(int timeoutMs) {
+    Impl& d = *impl_;
+    if (!d.window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, timeoutMs)));
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(0, timeoutMs))) {
+        d.Handle(event);
+        while (SDL_PollEvent(&event)) d.Handle(event);
+    }
+}
+
+void Platform::Render(Runtime& runtime) {
+    Impl& d = *impl_;
+    if (!d.window || !d.renderer) {
+        UpdateVisibility(runtime, static_cast<float>(d.width) / static_cast<float>(d.height));
+        return;
+    }
+    d.window->MakeCurrent();
+    d.renderer->RenderFrame(runtime, 0, d.width, d.height);
+}
+
+void Platform::Present() {
+    Impl& d = *impl_;
+    if (!d.window) return;
+    d.window->Swap();
+    if (d.options.fpsCap > 0) {
+        using namespace std::chrono;
+        const auto frame = duration_cast<steady_clock::duration>(duration<double>(1.0 / d.options.fpsCap));
+        const auto due = d.lastPresent + frame;
+        const auto now = steady_clock::now();
+        if (due > now) std::this_thread::sleep_until(due);
+        // A frame that ran late starts the next one from now rather than rushing to catch up.
+        d.lastPresent = std::max(due, now);
+    }
+}
+
+bool Platform::CaptureFrame(Runtime& runtime, int width, int height, FramePixels* pixels, std::string* error) {
+    Impl& d = *impl_;
+    if (!d.renderer) {
+        if (error) *error = d.initialized ? "no OpenGL context to draw with" : "the platform is not started";
+        return false;
+    }
+    width = width > 0 ? width : d.width;
+    height = height > 0 ? height : d.height;
+    d.MakeCurrent();
+    // The UI lays out for the size being drawn, then for the screen again.
+    const Vector2 screen = Canvas::ScreenSize();
+    Canvas::SetScreenSize(width, height);
+    FramePixels frame;
+    frame.width = width;
+    frame.height = height;
+    const bool ok = d.renderer->RenderFrameToPixels(runtime, width, height, &frame.rgba, error);
+    Canvas::SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    if (ok && pixels) *pixels = std::move(frame);
+    return ok;
+}
+
+ScreenshotResult Platform::Screenshot(Runtime& runtime, const std::filesystem::path& path) {
+    FramePixels pixels;
+    std::string error;
+    if (!CaptureFrame(runtime, 0, 0, &pixels, &error)) {
+        ScreenshotResult result;
+        result.error = "Screenshot " + path.string() + " not taken: " + error;
+        Log::Error("platform", result.error);
+        return result;
+    }
+    ScreenshotResult result = WritePng(path, pixels);
+    if (!result.ok) Log::Error("platform", result.error);
+    return result;
+}
+
+bool Platform::QuitRequested() const { return impl_->quit; }
+void Platform::RequestQuit() { impl_->quit = true; }
+bool Platform::Paused() const { return !impl_->focused; }
+int Platform::width() const { return impl_->width; }
+int Platform::height() const { return impl_->height; }
+GlRenderer* Platform::renderer() { return impl_->renderer.get(); }
+
+}  // namespace engine

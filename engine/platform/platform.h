@@ -1,0 +1,95 @@
+#pragma once
+// Platform: the game's window, input, drawing and screenshots, or their offscreen stand-ins
+// when headless. The executable makes one and plugs it into the runtime's frame:
+//
+//   engine::Platform platform;
+//   if (!platform.Init(options, &error)) ...               // a window, or offscreen when headless
+//   runtime.inputStep = [&] { platform.PumpEvents(); };
+//   runtime.renderStep = [&] { platform.Render(runtime); };
+//   while (!platform.QuitRequested()) {
+//       if (platform.Paused()) { platform.WaitEvents(100); continue; }   // no focus: the game waits
+//       runtime.RunFrame();
+//       platform.Present();
+//   }
+//   platform.Shutdown();
+//
+// Headless, nothing is drawn per frame (only visibility is worked out); Screenshot draws the
+// current frame offscreen with the same renderer a window uses.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/screenshot.h"
+
+namespace engine {
+
+class Runtime;
+class GlRenderer;
+
+struct PlatformOptions {
+    bool headless = false;    // no window: an offscreen context for screenshots, no SDL events
+    bool windowed = false;    // a window even when fullscreen is also asked for
+    bool fullscreen = false;  // fullscreen at the desktop's resolution
+    int width = 1280;         // window size in points, or the offscreen frame in pixels
+    int height = 720;
+    bool vsync = true;
+    int fpsCap = 0;           // frames per second at most in a window; 0 for no cap
+    std::string title = "Camber";
+};
+
+class Platform {
+public:
+    Platform();
+    ~Platform();  // Shutdown
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // The platform that was initialised last and is not shut down, or nullptr.
+    static Platform* Current();
+
+    // Opens the window (or the offscreen context when headless). False with the reason in
+    // *error; a headless platform whose offscreen context cannot be made still runs, without
+    // screenshots (the error says why), and Init returns true.
+    bool Init(const PlatformOptions& options, std::string* error);
+    void Shutdown();
+    bool initialized() const;
+    bool headless() const;
+    // Screenshots can be drawn (a context and a renderer exist).
+    bool canRender() const;
+
+    // The input step: window events into engine::Input (touches, keys, controllers), focus and
+    // close handling, then Input::BeginFrame(). Headless it only begins the input frame.
+    void PumpEvents();
+    // Handles window events for up to timeoutMs without starting an input frame; for waiting
+    // while the game is paused.
+    void WaitEvents(int timeoutMs);
+
+    // The render step: the scene through its camera, the UI and the overlay into the window.
+    // Headless it only updates which renderers are visible.
+    void Render(Runtime& runtime);
+    // Shows the drawn frame and holds to the fps cap.
+    void Present();
+
+    // Draws the runtime's current frame offscreen at the window's drawable size (headless: the
+    // options' size) and writes it to a PNG.
+    ScreenshotResult Screenshot(Runtime& runtime, const std::filesystem::path& path);
+    // Draws the current frame offscreen at width x height (0: the frame size) into pixels.
+    bool CaptureFrame(Runtime& runtime, int width, int height, FramePixels* pixels, std::string* error);
+
+    bool QuitRequested() const;
+    void RequestQuit();
+    // True while the window has no focus (the game was sent pause and focus-lost).
+    bool Paused() const;
+    // The frame size in pixels (the window's drawable size, or the offscreen size).
+    int width() const;
+    int height() const;
+    GlRenderer* renderer();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Screen-space drawing for the UI, lens flares, the overlay and full-screen copies: textured,
+// tinted rectangles in pixels from the bottom-left of the current target, alpha blended.
+
+#include <optional>
+
+#include "engine/platform/screen_overlay.h"
+#include "engine/render/gl/gl_caches.h"
+#include "engine/render/gl/gl_programs.h"
+
+namespace engine {
+
+class GlPainter final : public OverlayPainter {
+public:
+    GlPainter(const GlScreenProgram& program, GlTextureCache& textures, GlTextCache& texts, GLuint white);
+    ~GlPainter() override;
+    GlPainter(const GlPainter&) = delete;
+    GlPainter& operator=(const GlPainter&) = delete;
+
+    // Starts drawing into the bound framebuffer of that size: no depth test, alpha blending.
+    void Begin(int width, int height, uint64_t frame);
+    void End();
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void FillRect(const Rect& rect, Color color) override;
+    void DrawSprite(const Rect& rect, const Sprite& sprite, Color tint) override;
+    void DrawText(const Rect& rect, std::string_view utf8, int pixelSize, Color color, TextHAlign hAlign,
+                  TextVAlign vAlign) override;
+
+    // A texture's uv rectangle over a screen rectangle. radialFill < 1 shows only that share of
+    // a clockwise turn from the top.
+    void DrawTexture(const Rect& rect, GLuint texture, const Rect& uv, Color tint, float radialFill = 1.0f,
+                     bool alphaOnly = false);
+    // Clips later draws to a rectangle (intersected with the target); nullopt removes the clip.
+    void SetClip(std::optional<Rect> clip);
+    void SetAdditive(bool additive);
+
+    GLuint whiteTexture() const { return white_; }
+    GlTextureCache& textures() { return textures_; }
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    const GlScreenProgram& program_;
+    GlTextureCache& textures_;
+    GlTextCache& texts_;
+    GLuint white_ = 0;
+    GLuint vao_ = 0, vbo_ = 0;
+    int width_ = 1, height_ = 1;
+    uint64_t frame_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// The GPU programs the renderer draws with: a lit mesh program (one directional light plus
+// ambient, with the tint modes of the car paint families), an unlit mesh program, and a
+// screen-space program for the UI, sprites, lens flares and full-screen copies.
+
+#include <string>
+
+#include "engine/render/gl/gl.h"
+
+namespace engine {
+
+// Tint modes of the lit program.
+enum class GlTintMode : int { Plain = 0, Masked = 1, ColorMask = 2 };
+
+struct GlMeshProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProj = -1, normalMatrix = -1, texST = -1;
+    GLint mainTex = -1, maskTex = -1, hasMask = -1, mode = -1;
+    GLint color = -1, maskColor = -1, red = -1, green = -1, blue = -1, alpha = -1;
+    GLint emission = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
+    GLint specColor = -1, gloss = -1;
+};
+
+struct GlScreenProgram {
+    GLuint id = 0;
+    GLint screen = -1, tex = -1, color = -1, alphaOnly = -1;
+    GLint radialFill = -1, fillAmount = -1;
+};
+
+struct GlPrograms {
+    GlMeshProgram lit;
+    GlMeshProgram unlit;
+    GlScreenProgram screen;
+
+    // Compiles and links every program on the current context; false with the compiler's
+    // message in *error.
+    bool Build(std::string* error);
+    void Destroy();
+};
+
+}  // namespace engine

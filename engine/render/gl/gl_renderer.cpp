@@ -1,0 +1,581 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/platform/screen_overlay.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl.h"
+#include "engine/render/gl/gl_caches.h"
+#include "engine/render/gl/gl_painter.h"
+#include "engine/render/gl/gl_programs.h"
+#include "engine/render/gl/gl_ui_pass.h"
+#include "engine/render/lens_flare.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/text_display.h"
+
+namespace engine {
+
+namespace {
+
+// Light of a scene with no directional light: a soft key light from above and in front, so
+// props are never drawn flat black in a scene that forgot its sun.
+constexpr Vector3 DEFAULT_LIGHT_DIR{0.3f, 0.8f, -0.52f};
+constexpr float DEFAULT_LIGHT_INTENSITY = 0.8f;
+constexpr float AMBIENT = 0.3f;  // grey sky light added to every lit surface
+// Uploads of assets that are gone are freed this often (frames); texts unused this long too.
+constexpr uint64_t COLLECT_EVERY_FRAMES = 120;
+// World height of one line of a TextDisplay, in the object's local units (its scale sizes it).
+constexpr float TEXT_DISPLAY_LINE_HEIGHT = 1.0f;
+// A lens flare's glow diameter at brightness 1, as a share of the view's height.
+constexpr float FLARE_SIZE = 0.25f;
+
+bool InFrustum(const Bounds& bounds, const Matrix4x4& viewProj) {
+    const Vector3 lo = bounds.min(), hi = bounds.max();
+    int outside[6] = {};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector4 c = viewProj * Vector4(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                                             corner & 4 ? hi.z : lo.z, 1.0f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
+}
+
+// Families that are drawn by their kind as they stand; any other name is drawn lit, with a
+// warning once per name.
+bool KnownFamily(const std::string& name) {
+    using namespace ShaderNames;
+    static const std::string_view known[] = {
+        Standard, StandardSpecular, MaskedStandartSpecular, CustomStandardSpecular, StandardColorSpecular,
+        StandardColor3Specular, ColorMaskStandard, ColorMaskStandardSpecular, UnlitColor, UnlitTexture,
+        UIDefault, TransparentDiffuse, "Zu/MaskedStandart (Specular setup)"};
+    for (std::string_view k : known)
+        if (name == k) return true;
+    return name.starts_with("Custom/") || name.starts_with("ColorMask/") || name.starts_with("Zu/");
+}
+
+ShaderKind KindOfMaterial(const Material& material) {
+    const std::shared_ptr<Shader>& shader = material.shader();
+    if (!shader) return ShaderKind::Lit;
+    // Spelled with a space by some content; the same masked family.
+    if (shader->name() == "Zu/MaskedStandart (Specular setup)") return ShaderKind::MaskedTint;
+    if (shader->kind() == ShaderKind::Lit && shader->name().starts_with("ColorMask/")) return ShaderKind::ColorMask;
+    return shader->kind();
+}
+
+bool IsTransparent(ShaderKind kind) { return kind == ShaderKind::Transparent || kind == ShaderKind::UI; }
+
+void NormalMatrix(const Matrix4x4& model, float out[9]) {
+    const Matrix4x4 n = model.Inverse().Transpose();
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = n(row, col);
+}
+
+struct DrawItem {
+    const MeshRenderer* renderer = nullptr;
+    const GlMesh* mesh = nullptr;
+    const Mesh::SubMesh* subMesh = nullptr;
+    const Material* material = nullptr;
+    ShaderKind kind = ShaderKind::Lit;
+    Matrix4x4 model;
+    float distance2 = 0;  // squared distance from the camera to the renderer's bounds centre
+};
+
+}  // namespace
+
+Camera* FindRenderCamera(Runtime& runtime) {
+    if (Camera* main = Camera::main()) return main;
+    for (Camera* camera : runtime.FindObjectsOfType<Camera>())
+        if (camera->enabled() && !camera->targetTexture) return camera;
+    return nullptr;
+}
+
+void UpdateVisibility(Runtime& runtime, float aspect) {
+    Camera* camera = FindRenderCamera(runtime);
+    const Matrix4x4 viewProj =
+        camera ? camera->ProjectionMatrix(aspect) * camera->worldToCameraMatrix() : Matrix4x4::Identity();
+    for (MeshRenderer* renderer : runtime.FindObjectsOfType<MeshRenderer>()) {
+        const bool visible = camera && renderer->enabled() && camera->DrawsLayer(renderer->gameObject().layer()) &&
+                             InFrustum(renderer->bounds(), viewProj);
+        renderer->SetVisible(visible);
+    }
+}
+
+struct GlRenderer::Impl {
+    GlPrograms programs;
+    GlMeshCache meshes;
+    GlTextureCache textures;
+    GlRenderTextureCache targets;
+    GlTextCache texts;
+    GLuint white = 0;
+    GLuint flareTexture = 0;
+    std::unique_ptr<GlPainter> painter;
+    bool ready = false;
+
+    uint64_t frame = 0;
+    GLuint frameBuffer = 0;  // target of the frame being drawn (or the last one)
+    int frameWidth = 1, frameHeight = 1;
+    std::set<std::string, std::less<>> warnedShaders;
+
+    struct FlareState {
+        Ref<LensFlare> flare;
+        float fade = 0;  // 0..1, eased towards 1 while the flare is in view
+    };
+    std::vector<FlareState> flares;
+    GlTarget capture;                // offscreen frame for screenshots
+    std::shared_ptr<Mesh> textQuad;  // unit quad facing -Z that world texts are drawn on
+
+    int drawCalls = 0;
+    int meshesDrawn = 0;
+
+    ~Impl() {
+        painter.reset();
+        textQuad.reset();
+        capture.Destroy();
+        meshes.Clear();
+        textures.Clear();
+        targets.Clear();
+        texts.Clear();
+        if (white) glDeleteTextures(1, &white);
+        if (flareTexture) glDeleteTextures(1, &flareTexture);
+        programs.Destroy();
+    }
+
+    void MakeBuiltInTextures() {
+        const uint8_t pixel[4] = {255, 255, 255, 255};
+        white = UploadRgba(pixel, 1, 1, false, true);
+        // A round glow: bright core, soft falloff to nothing at the edge.
+        constexpr int SIZE = 64;
+        std::vector<uint8_t> glow(SIZE * SIZE * 4);
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                const float dx = (x + 0.5f) / SIZE * 2 - 1, dy = (y + 0.5f) / SIZE * 2 - 1;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float a = r >= 1 ? 0.0f : std::pow(1 - r, 2.2f);
+                uint8_t* p = &glow[(y * SIZE + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(std::lround(a * 255));
+            }
+        flareTexture = UploadRgba(glow.data(), SIZE, SIZE);
+    }
+
+    void WarnUnknownShader(const Material& material) {
+        const std::shared_ptr<Shader>& shader = material.shader();
+        if (!shader || KnownFamily(shader->name())) return;
+        if (warnedShaders.insert(shader->name()).second)
+            Log::WarningFormat("render", "Unknown shader {0} (material {1}); drawn with the lit program",
+                               shader->name(), material.name());
+    }
+
+    void BindTexture(int unit, const std::shared_ptr<Texture>& texture) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        const GLuint id = textures.Get(texture);
+        glBindTexture(GL_TEXTURE_2D, id ? id : white);
+    }
+
+    // Sets a mesh program's material uniforms; returns the program used.
+    const GlMeshProgram& UseMaterial(const Material& material, ShaderKind kind) {
+        const bool unlit = kind == ShaderKind::UnlitColor || kind == ShaderKind::UnlitTexture || kind == ShaderKind::UI;
+        const GlMeshProgram& p = unlit ? programs.unlit : programs.lit;
+        glUseProgram(p.id);
+        Color color = material.color();
+        std::shared_ptr<Texture> mainTexture = material.mainTexture();
+        if (kind == ShaderKind::UnlitColor) mainTexture = nullptr;     // flat colour only
+        if (kind == ShaderKind::UnlitTexture) color = Color::White();  // the texture as it is
+        glUniform4f(p.color, color.r, color.g, color.b, color.a);
+        const Vector2 scale = material.mainTextureScale(), offset = material.mainTextureOffset();
+        glUniform4f(p.texST, scale.x, scale.y, offset.x, offset.y);
+        BindTexture(0, mainTexture);
+
+        GlTintMode mode = GlTintMode::Plain;
+        if (kind == ShaderKind::MaskedTint) mode = GlTintMode::Masked;
+        if (kind == ShaderKind::ColorMask) mode = GlTintMode::ColorMask;
+        glUniform1i(p.mode, static_cast<int>(mode));
+        std::shared_ptr<Texture> mask = material.GetTexture("_MaskTex");
+        if (!mask) mask = material.GetTexture("_Mask");
+        glUniform1i(p.hasMask, mask && mode != GlTintMode::Plain ? 1 : 0);
+        BindTexture(1, mode != GlTintMode::Plain ? mask : nullptr);
+        auto setColor = [&](GLint location, std::string_view name, Color fallback) {
+            const Color c = material.GetColor(name, fallback);
+            glUniform4f(location, c.r, c.g, c.b, c.a);
+        };
+        setColor(p.maskColor, "_MaskColor", Color::White());
+        setColor(p.red, "_RedColor", Color::White());
+        setColor(p.green, "_GreenColor", Color::White());
+        setColor(p.blue, "_BlueColor", Color::White());
+        setColor(p.alpha, "_AlphaColor", Color::White());
+
+        const Color emission = material.GetColor("_EmissionColor", Color::Black());
+        glUniform3f(p.emission, emission.r, emission.g, emission.b);
+        const Color spec = material.GetColor("_SpecColor", {0.2f, 0.2f, 0.2f, 1});
+        glUniform3f(p.specColor, spec.r, spec.g, spec.b);
+        glUniform1f(p.gloss, std::clamp(material.GetFloat("_Glossiness", 0.5f), 0.0f, 1.0f));
+        return p;
+    }
+
+    void SetLighting(Runtime& runtime, const Vector3& cameraPos, const Matrix4x4& viewProj) {
+        Vector3 dir = DEFAULT_LIGHT_DIR.Normalized();
+        Color light{DEFAULT_LIGHT_INTENSITY, DEFAULT_LIGHT_INTENSITY, DEFAULT_LIGHT_INTENSITY, 1};
+        for (Light* l : runtime.FindObjectsOfType<Light>()) {
+            if (!l->enabled() || l->type != LightType::Directional) continue;
+            dir = (l->transform().forward() * -1.0f).Normalized();
+            const float i = std::max(0.0f, l->intensity);
+            light = {l->color.r * i, l->color.g * i, l->color.b * i, 1};
+            break;
+        }
+        for (const GlMeshProgram* p : {&programs.lit, &programs.unlit}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.Data());
+            glUniform3f(p->lightDir, dir.x, dir.y, dir.z);
+            glUniform3f(p->lightColor, light.r, light.g, light.b);
+            glUniform3f(p->ambient, AMBIENT, AMBIENT, AMBIENT);
+            glUniform3f(p->cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+        }
+    }
+
+    void Draw(const DrawItem& item) {
+        const GlMeshProgram& p = UseMaterial(*item.material, item.kind);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, item.model.Data());
+        float normal[9];
+        NormalMatrix(item.model, normal);
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+        glBindVertexArray(item.mesh->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.subMesh->indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(item.subMesh->indexStart) * 4));
+        ++drawCalls;
+        ++meshesDrawn;
+    }
+
+    // Draws the scene through one camera into the bound framebuffer.
+    void DrawCamera(Runtime& runtime, Camera& camera, int width, int height, bool setVisibility) {
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        const Color bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+        const Matrix4x4 view = camera.worldToCameraMatrix();
+        const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * view;
+        const Vector3 cameraPos = camera.transform().position();
+        SetLighting(runtime, cameraPos, viewProj);
+
+        std::vector<DrawItem> opaque, transparent;
+        for (MeshRenderer* renderer : runtime.FindObjectsOfType<MeshRenderer>()) {
+            bool visible = renderer->enabled() && camera.DrawsLayer(renderer->gameObject().layer());
+            const Bounds bounds = renderer->bounds();
+            visible = visible && InFrustum(bounds, viewProj);
+            if (setVisibility) renderer->SetVisible(visible);
+            if (!visible) continue;
+            const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
+            if (!filter || !filter->sharedMesh) continue;
+            const GlMesh* mesh = meshes.Get(filter->sharedMesh);
+            if (!mesh) continue;
+            const Matrix4x4 model = renderer->transform().localToWorldMatrix();
+            const float d2 = (bounds.center - cameraPos).SqrMagnitude();
+            const auto& materials = renderer->sharedMaterials();
+            const auto& subMeshes = filter->sharedMesh->subMeshes;
+            for (size_t i = 0; i < subMeshes.size() && i < materials.size(); ++i) {
+                if (!materials[i] || subMeshes[i].indexCount == 0) continue;
+                WarnUnknownShader(*materials[i]);
+                DrawItem item{renderer, mesh, &subMeshes[i], materials[i].get(), KindOfMaterial(*materials[i]),
+                              model, d2};
+                (IsTransparent(item.kind) ? transparent : opaque).push_back(item);
+            }
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        // Back faces are not drawn: a closed pane of glass tints once, not twice. Meshes wind
+        // their front faces clockwise, and the projection keeps that on screen.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        for (const DrawItem& item : opaque) Draw(item);
+
+        // Glass and world-space UI: blended over the opaque scene, farthest first, reading depth
+        // without writing it so panes behind panes still show.
+        std::stable_sort(transparent.begin(), transparent.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.distance2 > b.distance2; });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem& item : transparent) Draw(item);
+        glDisable(GL_CULL_FACE);  // a sign reads (mirrored) from behind too
+        DrawTextDisplays(runtime, camera);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+
+        DrawLensFlares(runtime, camera, width, height);
+    }
+
+    // Texts in the world: a quad facing the object's -Z (towards a camera in front of it), one
+    // line TEXT_DISPLAY_LINE_HEIGHT high in local units, centred on the object; depth tested
+    // like glass, so a plate hides behind the car in front of it.
+    void DrawTextDisplays(Runtime& runtime, Camera& camera) {
+        std::vector<TextDisplay*> displays = runtime.FindObjectsOfType<TextDisplay>();
+        if (displays.empty()) return;
+        if (!textQuad) textQuad = MeshBuilder::Quad(1, 1);
+        const GlMesh* quad = meshes.Get(textQuad);
+        if (!quad || textQuad->subMeshes.empty()) return;
+        const GlMeshProgram& p = programs.unlit;
+        glUseProgram(p.id);
+        glUniform4f(p.texST, 1, 1, 0, 0);
+        glUniform1i(p.mode, static_cast<int>(GlTintMode::Plain));
+        glUniform1i(p.hasMask, 0);
+        glUniform3f(p.emission, 0, 0, 0);
+        glBindVertexArray(quad->vao);
+        for (TextDisplay* display : displays) {
+            if (!display->enabled() || display->text.empty()) continue;
+            if (!camera.DrawsLayer(display->gameObject().layer())) continue;
+            const GlTextCache::Entry* text =
+                texts.Get(display->text, std::clamp(display->fontSize, 1, 512), 0, TextHAlign::Center, frame);
+            if (!text) continue;
+            const float h = TEXT_DISPLAY_LINE_HEIGHT;
+            const float w = h * static_cast<float>(text->width) / static_cast<float>(std::max(1, text->height));
+            const Matrix4x4 model = display->transform().localToWorldMatrix() * Matrix4x4::Scale({w, h, 1});
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, model.Data());
+            float normal[9];
+            NormalMatrix(model, normal);
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+            const Color c = display->color;
+            glUniform4f(p.color, c.r, c.g, c.b, c.a);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, text->id);
+            const Mesh::SubMesh& sub = textQuad->subMeshes[0];
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.indexStart) * 4));
+            ++drawCalls;
+        }
+    }
+
+    void DrawLensFlares(Runtime& runtime, Camera& camera, int width, int height) {
+        const float dt = std::clamp(Time::UnscaledDeltaTime(), 0.0f, 0.1f);
+        // Keep the fade of flares seen before; drop the ones that are gone.
+        std::erase_if(flares, [](const FlareState& s) { return !s.flare; });
+        std::vector<LensFlare*> found = runtime.FindObjectsOfType<LensFlare>();
+        if (found.empty()) return;
+        painter->Begin(width, height, frame);
+        painter->SetAdditive(true);
+        for (LensFlare* flare : found) {
+            auto it = std::find_if(flares.begin(), flares.end(), [&](const FlareState& s) { return s.flare == flare; });
+            const bool firstSeen = it == flares.end();
+            if (firstSeen) {
+                flares.push_back({Ref<LensFlare>(flare), 0.0f});
+                it = flares.end() - 1;
+            }
+            const Vector3 screen = camera.WorldToScreenPoint(flare->transform().position(), static_cast<float>(width),
+                                                             static_cast<float>(height));
+            const bool inView = flare->enabled() && camera.DrawsLayer(flare->gameObject().layer()) && screen.z > 0 &&
+                                screen.x >= 0 && screen.x <= width && screen.y >= 0 && screen.y <= height;
+            // A flare there from the start shows at once; one that comes into view fades in.
+            if (firstSeen) it->fade = inView ? 1.0f : 0.0f;
+            const float step = std::max(0.0f, flare->fadeSpeed) * dt;
+            it->fade = inView ? std::min(1.0f, it->fade + (flare->fadeSpeed > 0 ? step : 1.0f))
+                              : std::max(0.0f, it->fade - (flare->fadeSpeed > 0 ? step : 1.0f));
+            const float brightness = std::max(0.0f, flare->brightness) * it->fade;
+            if (brightness <= 0.0f || !inView) continue;
+            const float size = FLARE_SIZE * static_cast<float>(height) * brightness;
+            const Color c = flare->color;
+            painter->DrawTexture({screen.x - size * 0.5f, screen.y - size * 0.5f, size, size}, flareTexture,
+                                 {0, 0, 1, 1}, {c.r, c.g, c.b, std::min(1.0f, c.a * brightness)});
+        }
+        painter->SetAdditive(false);
+        painter->End();
+        drawCalls += painter->drawCalls();
+    }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(std::string* error) {
+    if (impl_->ready) return true;
+    std::string why;
+    if (!impl_->programs.Build(&why)) {
+        if (error) *error = "Cannot build the renderer's programs: " + why;
+        impl_->programs.Destroy();
+        return false;
+    }
+    impl_->MakeBuiltInTextures();
+    impl_->painter = std::make_unique<GlPainter>(impl_->programs.screen, impl_->textures, impl_->texts, impl_->white);
+    impl_->ready = true;
+    return true;
+}
+
+bool GlRenderer::ready() const { return impl_->ready; }
+
+void GlRenderer::RenderScene(Runtime& runtime, unsigned framebuffer, int width, int height) {
+    if (!impl_->ready) return;
+    Impl& d = *impl_;
+    width = std::max(1, width);
+    height = std::max(1, height);
+
+    // Cameras that draw into render textures first (in depth order), so the main view can use them.
+    std::vector<Camera*> cameras = runtime.FindObjectsOfType<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* camera : cameras) {
+        if (!camera->enabled() || !camera->targetTexture) continue;
+        if (GlTarget* target = d.targets.Get(camera->targetTexture)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+            d.frameBuffer = target->fbo;
+            d.frameWidth = target->width;
+            d.frameHeight = target->height;
+            d.DrawCamera(runtime, *camera, target->width, target->height, false);
+        }
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    d.frameBuffer = framebuffer;
+    d.frameWidth = width;
+    d.frameHeight = height;
+    if (Camera* camera = FindRenderCamera(runtime)) {
+        d.DrawCamera(runtime, *camera, width, height, true);
+    } else {
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        UpdateVisibility(runtime, static_cast<float>(width) / static_cast<float>(height));
+    }
+}
+
+void GlRenderer::RenderUi(Runtime& runtime, unsigned framebuffer, int width, int height) {
+    if (!impl_->ready) return;
+    Impl& d = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    d.painter->Begin(width, height, d.frame);
+    DrawUiCanvases(runtime, *d.painter);
+    ScreenOverlay::Draw(*d.painter);
+    d.painter->End();
+    d.drawCalls += d.painter->drawCalls();
+}
+
+void GlRenderer::RenderFrame(Runtime& runtime, unsigned framebuffer, int width, int height) {
+    if (!impl_->ready) return;
+    Impl& d = *impl_;
+    ++d.frame;
+    d.drawCalls = 0;
+    d.meshesDrawn = 0;
+    RenderScene(runtime, framebuffer, width, height);
+    RenderUi(runtime, framebuffer, std::max(1, width), std::max(1, height));
+    if (d.frame % COLLECT_EVERY_FRAMES == 0) CollectGarbage();
+}
+
+void GlRenderer::Blit(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& target,
+                      const Material* material) {
+    if (!impl_->ready || !source) return;
+    Impl& d = *impl_;
+    GlTarget* from = d.targets.Get(source);
+    if (!from) return;
+    GLuint fbo = d.frameBuffer;
+    int width = d.frameWidth, height = d.frameHeight;
+    if (target) {
+        GlTarget* to = d.targets.Get(target);
+        if (!to || to == from) return;  // a copy onto itself would read what it writes
+        fbo = to->fbo;
+        width = to->width;
+        height = to->height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    const Color tint = material ? material->color() : Color::White();
+    d.painter->Begin(width, height, d.frame);
+    glDisable(GL_BLEND);  // a copy replaces what was there
+    d.painter->DrawTexture({0, 0, static_cast<float>(width), static_cast<float>(height)}, from->color, {0, 0, 1, 1},
+                           tint);
+    glEnable(GL_BLEND);
+    d.painter->End();
+    glBindFramebuffer(GL_FRAMEBUFFER, d.frameBuffer);
+}
+
+bool GlRenderer::RenderFrameToPixels(Runtime& runtime, int width, int height, std::vector<uint8_t>* rgba,
+                                     std::string* error) {
+    if (!impl_->ready) {
+        if (error) *error = "the renderer is not ready";
+        return false;
+    }
+    Impl& d = *impl_;
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+        if (error) *error = "frame size " + std::to_string(width) + "x" + std::to_string(height) + " out of range";
+        return false;
+    }
+    if (d.capture.width != width || d.capture.height != height || !d.capture.fbo) {
+        if (!d.capture.Create(width, height, true)) {
+            if (error) *error = "cannot make an offscreen framebuffer";
+            return false;
+        }
+    }
+    RenderFrame(runtime, d.capture.fbo, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.capture.fbo);
+    if (rgba) {
+        rgba->resize(static_cast<size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // Framebuffer rows start at the bottom, as the frame's do.
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+        // The picture is opaque whatever alpha the blending left behind.
+        for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+bool GlRenderer::ClearOffscreenFrame(int width, int height) {
+    if (!impl_->ready || width < 1 || height < 1 || width > 16384 || height > 16384) return false;
+    Impl& d = *impl_;
+    if ((d.capture.width != width || d.capture.height != height || !d.capture.fbo) &&
+        !d.capture.Create(width, height, true))
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.capture.fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void GlRenderer::Finish() { glFinish(); }
+
+void GlRenderer::CollectGarbage() {
+    Impl& d = *impl_;
+    d.meshes.Collect();
+    d.textures.Collect();
+    d.targets.Collect();
+    d.texts.Collect(d.frame, COLLECT_EVERY_FRAMES);
+}
+
+GlRenderer::Stats GlRenderer::stats() const {
+    const Impl& d = *impl_;
+    Stats s;
+    s.drawCalls = d.drawCalls;
+    s.meshesDrawn = d.meshesDrawn;
+    s.cachedMeshes = d.meshes.size();
+    s.cachedTextures = d.textures.size();
+    s.cachedTexts = d.texts.size();
+    s.meshUploads = d.meshes.uploads();
+    s.textureUploads = d.textures.uploads();
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/render/gl/gl_ui_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/gl/gl_painter.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+namespace {
+
+TextHAlign HorizontalOf(Text::Alignment a) {
+    switch (static_cast<int>(a) % 3) {
+        case 1: return TextHAlign::Center;
+        case 2: return TextHAlign::Right;
+        default: return TextHAlign::Left;
+    }
+}
+
+TextVAlign VerticalOf(Text::Alignment a) {
+    switch (static_cast<int>(a) / 3) {
+        case 1: return TextVAlign::Middle;
+        case 2: return TextVAlign::Bottom;
+        default: return TextVAlign::Top;
+    }
+}
+
+void DrawImage(const Image& image, GlPainter& painter) {
+    const Color color = image.DisplayColor();
+    if (!(color.a > 0)) return;
+    const float fill = image.ClampedFill();
+    if (image.fillMethod != Image::FillMethod::None && fill <= 0.0f) return;
+    const Rect rect = image.FilledWorldRect();
+    Rect uv{0, 0, 1, 1};
+    GLuint texture = painter.whiteTexture();
+    if (image.sprite) {
+        uv = image.sprite->uvRect();
+        if (GLuint id = painter.textures().Get(image.sprite->texture())) texture = id;
+    }
+    // The shown part of a horizontal or vertical fill takes the matching part of the sprite.
+    if (image.fillMethod == Image::FillMethod::Horizontal) uv.width *= fill;
+    if (image.fillMethod == Image::FillMethod::Vertical) uv.height *= fill;
+    const float radial = image.fillMethod == Image::FillMethod::Radial360 ? fill : 1.0f;
+    painter.DrawTexture(rect, texture, uv, color, radial);
+}
+
+void DrawText(const Text& text, GlPainter& painter) {
+    if (text.text.empty()) return;
+    const Color color = text.DisplayColor();
+    if (!(color.a > 0)) return;
+    // fontSize is in reference units: scaled with the canvas (and any scaled parent) to pixels.
+    const float pixelsPerUnit = std::fabs(RectTransform::FrameOf(text.gameObject()).scale.y);
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)), 1, 512);
+    painter.DrawText(text.GetWorldRect(), text.text, pixelSize, color, HorizontalOf(text.alignment),
+                     VerticalOf(text.alignment));
+}
+
+}  // namespace
+
+void DrawUiCanvases(Runtime& runtime, GlPainter& painter) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : runtime.FindObjectsOfType<Canvas>()) {
+        if (!canvas->enabled()) continue;
+        // A canvas inside another one is drawn as part of it, in its hierarchy place.
+        const SceneObject* parent = canvas->gameObject().parentObject();
+        if (parent && parent->GetComponentInParent<Canvas>()) continue;
+        canvases.push_back(canvas);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* canvas : canvases) {
+        // Pre-order: a parent under its children, later siblings over earlier ones.
+        canvas->gameObject().VisitTree(false, [&](SceneObject& object) {
+            for (Component* component : object.Components()) {
+                if (!component->enabled()) continue;
+                if (auto* image = dynamic_cast<Image*>(component))
+                    DrawImage(*image, painter);
+                else if (auto* text = dynamic_cast<Text*>(component))
+                    DrawText(*text, painter);
+            }
+            return true;
+        });
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "game/shell/canvas_group_manager.h"
+
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+
+ENGINE_COMPONENT(CanvasGroupManager);
+ENGINE_BIND_METHOD(CanvasGroupManager, Disable);
+
+void CanvasGroupManager::Awake() {
+    canvasGroup = GetComponent<engine::CanvasGroup>();
+}
+
+void CanvasGroupManager::Disable() {
+    if (!canvasGroup) {
+        engine::Log::ErrorFormat("shell", "CanvasGroupManager {0}: no CanvasGroup on the object", name());
+        return;
+    }
+    canvasGroup->interactable = false;
+    canvasGroup->blocksRaycasts = false;
+    canvasGroup->alpha = 0;
+}

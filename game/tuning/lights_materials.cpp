@@ -1,0 +1,48 @@
+#include "game/tuning/lights_materials.h"
+
+#include "engine/core/component_registry.h"
+#include "engine/math/color.h"
+#include "engine/render/light.h"
+
+namespace {
+
+const char* const EMISSION_COLOR = "_EmissionColor";
+
+// Sets the lamp mesh's emission from the first light of the list.
+void ShowLamp(const std::vector<engine::Ref<vehicle::CarLight>>& lights, const engine::Ref<engine::MeshRenderer>& rend,
+              engine::Color litColor) {
+    if (lights.empty()) return;
+    vehicle::CarLight* lamp = lights.front().Get();
+    engine::MeshRenderer* renderer = rend.Get();
+    if (!lamp || !renderer) return;
+    const engine::Light* light = lamp->GetComponent<engine::Light>();
+    if (!light) return;
+    std::shared_ptr<engine::Material> material = renderer->material();
+    if (!material) return;
+    material->SetColor(EMISSION_COLOR, light->intensity > LightsMaterials::ON_INTENSITY ? litColor
+                                                                                        : engine::Color(0, 0, 0, 1));
+}
+
+}  // namespace
+
+LightsMaterials::~LightsMaterials() = default;
+
+void LightsMaterials::Start() {
+    allLights.clear();
+    for (vehicle::CarLight* light : GetComponentsInChildren<vehicle::CarLight>()) {
+        allLights.emplace_back(light);
+        switch (light->lightType) {
+            case vehicle::CarLights::LightType::BrakeLight: brakeLights.emplace_back(light); break;
+            case vehicle::CarLights::LightType::ReverseLight: reverseLights.emplace_back(light); break;
+            case vehicle::CarLights::LightType::Indicator: indicatorLights.emplace_back(light); break;
+            case vehicle::CarLights::LightType::HeadLight: break;
+        }
+    }
+}
+
+void LightsMaterials::LateUpdate() {
+    ShowLamp(brakeLights, brakeLightsRend, engine::Color(1, 0, 0, 1));
+    ShowLamp(reverseLights, reverseLightsRend, engine::Color(1, 1, 1, 1));
+}
+
+ENGINE_COMPONENT(LightsMaterials);

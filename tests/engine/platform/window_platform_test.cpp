@@ -1,0 +1,125 @@
+// The windowed platform, run on SDL's offscreen video driver so it needs no display: the window
+// draws through the same renderer as screenshots, and focus and close events reach the game.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+namespace {
+
+class FocusProbe : public Component {
+public:
+    explicit FocusProbe(std::vector<std::string>* log) : log_(log) {}
+    void OnApplicationPause(bool paused) override { log_->push_back(paused ? "pause" : "resume"); }
+    void OnApplicationFocus(bool focused) override { log_->push_back(focused ? "focus" : "blur"); }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+class WindowPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER")) previousDriver = driver;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        PlatformOptions options;
+        options.width = 160;
+        options.height = 120;
+        options.fpsCap = 1000;
+        std::string error;
+        if (!platform.Init(options, &error)) GTEST_SKIP() << "No window can be opened here: " << error;
+    }
+    void TearDown() override {
+        platform.Shutdown();
+        Canvas::SetScreenSize(1280, 720);
+        if (previousDriver) setenv("SDL_VIDEODRIVER", previousDriver->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+
+    void PushWindowEvent(Uint8 which) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = which;
+        SDL_PushEvent(&event);
+    }
+
+    std::optional<std::string> previousDriver;
+    Platform platform;
+};
+
+TEST_F(WindowPlatformTest, DrawsTheSceneAtTheDrawableSize) {
+    Runtime runtime;
+    SceneObject* cameraObject = runtime.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<Camera>()->backgroundColor = {0, 1, 0, 1};
+    runtime.inputStep = [&] { platform.PumpEvents(); };
+    runtime.renderStep = [&] { platform.Render(runtime); };
+    runtime.RunFrame();
+    platform.Present();
+
+    EXPECT_EQ(platform.width(), 160);
+    EXPECT_EQ(platform.height(), 120);
+    FramePixels pixels;
+    std::string error;
+    ASSERT_TRUE(platform.CaptureFrame(runtime, 0, 0, &pixels, &error)) << error;
+    EXPECT_EQ(pixels.width, 160);
+    const FramePixels::Pixel p = pixels.At(80, 60);
+    EXPECT_EQ(p.g, 255);
+    EXPECT_EQ(p.r, 0);
+}
+
+TEST_F(WindowPlatformTest, LosingFocusPausesAndRegainingResumes) {
+    Runtime runtime;
+    std::vector<std::string> log;
+    runtime.CreateObject("Probe")->AddComponent<FocusProbe>(&log);
+    Time::SetTimeScale(0.5f);
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    platform.PumpEvents();
+    EXPECT_TRUE(platform.Paused());
+    EXPECT_EQ(log, (std::vector<std::string>{"blur", "pause"}));
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f) << "pausing leaves the game's time scale alone";
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // a repeat changes nothing
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    platform.WaitEvents(10);
+    EXPECT_FALSE(platform.Paused());
+    EXPECT_EQ(log, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+    Time::SetTimeScale(1.0f);
+}
+
+TEST_F(WindowPlatformTest, ClosingTheWindowAsksToQuit) {
+    for (Uint8 close : {static_cast<Uint8>(SDL_WINDOWEVENT_CLOSE), static_cast<Uint8>(0)}) {
+        platform.Shutdown();
+        std::string error;
+        PlatformOptions options;
+        options.width = 160;
+        options.height = 120;
+        ASSERT_TRUE(platform.Init(options, &error)) << error;
+        EXPECT_FALSE(platform.QuitRequested());
+        if (close) {
+            PushWindowEvent(close);
+        } else {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        platform.PumpEvents();
+        EXPECT_TRUE(platform.QuitRequested());
+    }
+}
+
+}  // namespace
+}  // namespace engine
