@@ -278,17 +278,13 @@ std::optional<std::string> TextOf(const engine::SceneObject& object) {
 
 std::string ScriptRunner::Load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        loaded_ = false;
-        error_ = path.string() + ": cannot read the script";
-        finished_ = true;
-        return error_;
-    }
     std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error_ = path.string() + ": cannot read the script";
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        LoadText("", path.string());
+        loaded_ = false;
         finished_ = true;
+        error_ = path.string() + ": cannot read the script";
         return error_;
     }
     return LoadText(text.str(), path.string());
@@ -305,6 +301,9 @@ std::string ScriptRunner::LoadText(std::string_view text, std::string name) {
     quit_ = false;
     error_.clear();
     loaded_ = false;
+
+    // Editors on some systems start a text file with a byte order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
     int lineNumber = 0;
     size_t start = 0;

@@ -187,6 +187,12 @@ bool TemplatePool::Release(SceneObject* object, const std::shared_ptr<engine::Ob
     return Release(object, objectTemplate ? objectTemplate->root() : nullptr);
 }
 
+bool TemplatePool::IsIssued(const SceneObject* object, const SceneObject* templateRoot) {
+    if (!object || !object->Alive()) return false;
+    PoolEntry* entry = FindEntry(templateRoot);
+    return entry && Contains(entry->issued, object);
+}
+
 size_t TemplatePool::FreeCount(const SceneObject* templateRoot) {
     PoolEntry* entry = FindEntry(templateRoot);
     return entry ? entry->waiting.size() : 0;

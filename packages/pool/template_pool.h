@@ -47,6 +47,10 @@ public:
     static bool Release(engine::SceneObject* object, const engine::SceneObject* templateRoot);
     static bool Release(engine::SceneObject* object, const std::shared_ptr<engine::ObjectTemplate>& objectTemplate);
 
+    // Whether the pool issued this live object for the template (waiting or in use), so that a
+    // caller holding an object of unknown origin can find the template to release it under.
+    static bool IsIssued(const engine::SceneObject* object, const engine::SceneObject* templateRoot);
+
     // Instances of the template waiting for reuse (live ones only).
     static size_t FreeCount(const engine::SceneObject* templateRoot);
     // Instances of the template issued and still alive, waiting or in use.

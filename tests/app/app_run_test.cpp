@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "engine/prefs/prefs.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -30,13 +31,8 @@ RunResult RunCamber(const std::string& arguments) {
 
 class AppRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("camber-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    camber_test::TempFolder temp_;
+    std::filesystem::path dir_ = temp_ / "data";  // the game creates it
 };
 
 TEST_F(AppRun, HelpAndVersionExitZero) {

@@ -201,7 +201,7 @@ TEST(ScriptParse, MalformedLinesFailAtLoadNamingTheLine) {
 TEST(ScriptParse, ReadsCommentsQuotesEscapesAndWindowsLineEnds) {
     ScriptRunner runner;
     std::string error = runner.LoadText(
-        "  # a comment\r\n"
+        "\xEF\xBB\xBF  # a comment\r\n"
         "wait 0.25   # trailing comment\r\n"
         "tap \"Main Canvas/Play Button\"\r\n"
         "type Canvas/Plate \"say \\\"hi\\\" \\\\ # not a comment\"\r\n"

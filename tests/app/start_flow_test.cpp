@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/prefs/prefs.h"
 
@@ -30,8 +31,10 @@ constexpr const char* GARAGE_LOADED = "Scene 1 'Garage' is running";
 class StartFlow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps test runs that overlap (two build folders) out of each other's way.
         dir_ = std::filesystem::temp_directory_path() /
-               ("camber-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("camber-start-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/gl/gl.h"
@@ -29,16 +27,6 @@ bool HasExtension(const char* list, const char* name) {
     return false;
 }
 
-// EGL hands out one display per platform and native display, shared by every context made on it;
-// terminating it ends all of them. Counted so only the last context's end terminates it.
-int& DisplayUsers(EGLDisplay display) {
-    static std::vector<std::pair<EGLDisplay, int>> users;
-    for (auto& [d, n] : users)
-        if (d == display) return n;
-    users.emplace_back(display, 0);
-    return users.back().second;
-}
-
 // Tries one display: initialise, pick a config, make a 3.3 core context current (with no surface
 // when the driver allows it, else on a 1x1 pbuffer).
 bool TryDisplay(EGLDisplay display, EGLDisplay& outDisplay, EGLContext& outContext, EGLSurface& outSurface,
@@ -52,13 +40,12 @@ bool TryDisplay(EGLDisplay display, EGLDisplay& outDisplay, EGLContext& outConte
         error = EglErrorText("eglInitialize");
         return false;
     }
-    ++DisplayUsers(display);
-    auto release = [&] {
-        if (--DisplayUsers(display) == 0) eglTerminate(display);
-    };
+    // The display stays initialised for the rest of the process, even when this attempt fails:
+    // EGL hands out one display per platform, shared by every context made on it, and
+    // terminating it would end the others and unload the driver (a later screenshot would load
+    // it all again).
     if (!eglBindAPI(EGL_OPENGL_API)) {
         error = EglErrorText("eglBindAPI(OpenGL)");
-        release();
         return false;
     }
     const bool surfaceless = HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
@@ -69,7 +56,6 @@ bool TryDisplay(EGLDisplay display, EGLDisplay& outDisplay, EGLContext& outConte
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count == 0) {
         if (!surfaceless) {
             error = "no EGL config for OpenGL with a pbuffer";
-            release();
             return false;
         }
         config = nullptr;  // EGL_NO_CONFIG_KHR: fine for a surfaceless context
@@ -80,7 +66,6 @@ bool TryDisplay(EGLDisplay display, EGLDisplay& outDisplay, EGLContext& outConte
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
     if (context == EGL_NO_CONTEXT) {
         error = EglErrorText("eglCreateContext(OpenGL 3.3 core)");
-        release();
         return false;
     }
     EGLSurface surface = EGL_NO_SURFACE;
@@ -91,7 +76,6 @@ bool TryDisplay(EGLDisplay display, EGLDisplay& outDisplay, EGLContext& outConte
             error = EglErrorText("eglMakeCurrent");
             if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
             eglDestroyContext(display, context);
-            release();
             return false;
         }
     }
@@ -145,10 +129,6 @@ EglOffscreenContext::~EglOffscreenContext() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
     if (context_) eglDestroyContext(display, static_cast<EGLContext>(context_));
-    if (--DisplayUsers(display) == 0) {
-        eglTerminate(display);
-        eglReleaseThread();
-    }
 }
 
 bool EglOffscreenContext::MakeCurrent() {

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer_group.h"
 #include "engine/content/assets.h"
+#include "support/temp_folder.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -17,20 +18,18 @@ namespace {
 class BuiltinAssets : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("camber-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root_);
+        root_ = temp_.Path();
         engine::SetContentRoot(root_);
     }
     void TearDown() override {
         engine::SetContentRoot({});
-        std::filesystem::remove_all(root_);
     }
     void Write(const std::string& relative, const std::string& text) {
         auto path = root_ / (relative + ".json");
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
+    camber_test::TempFolder temp_;
     std::filesystem::path root_;
 };
 

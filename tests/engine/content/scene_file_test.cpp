@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/content/assets.h"
+#include "support/temp_folder.h"
 #include "engine/content/scene_file.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/instantiate.h"
@@ -54,22 +55,18 @@ ENGINE_DATA_ASSET(LoaderTuning);
 class ContentFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("camber-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
+        root_ = temp_.Path();
         engine::SetContentRoot(root_);
     }
     void TearDown() override {
         engine::SetContentRoot({});
-        std::filesystem::remove_all(root_);
     }
     void Write(const std::string& relative, const std::string& text) {
         auto path = root_ / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
+    camber_test::TempFolder temp_;
     std::filesystem::path root_;
 };
 

@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -31,9 +31,21 @@ private:
 
 class WindowPlatformTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         if (const char* driver = std::getenv("SDL_VIDEODRIVER")) previousDriver = driver;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The suite keeps the video system and its OpenGL library loaded from here to the end of
+        // the process, as a game's one window does. Without that every test's window would load
+        // and unload the driver, whose unload strands a few of the driver's own allocations
+        // (reported by the leak checker as leaks of an unknown module).
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
+    }
+    static void TearDownTestSuite() {
+        if (previousDriver) setenv("SDL_VIDEODRIVER", previousDriver->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+
+    void SetUp() override {
         PlatformOptions options;
         options.width = 160;
         options.height = 120;
@@ -44,8 +56,6 @@ protected:
     void TearDown() override {
         platform.Shutdown();
         Canvas::SetScreenSize(1280, 720);
-        if (previousDriver) setenv("SDL_VIDEODRIVER", previousDriver->c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
     }
 
     void PushWindowEvent(Uint8 which) {
@@ -55,7 +65,7 @@ protected:
         SDL_PushEvent(&event);
     }
 
-    std::optional<std::string> previousDriver;
+    static inline std::optional<std::string> previousDriver;
     Platform platform;
 };
 

@@ -17,7 +17,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/ads/rate_us.h"
 #include "game/ads/rate_us_timer.h"
-#include "tests/engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 #include "game/data/string_constants.h"
 
 namespace {

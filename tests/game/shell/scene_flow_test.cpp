@@ -27,7 +27,7 @@
 #include "game/shell/loading_image.h"
 #include "game/shell/scene_loader.h"
 #include "game/shell/utils.h"
-#include "tests/engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

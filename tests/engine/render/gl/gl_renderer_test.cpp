@@ -320,5 +320,21 @@ TEST_F(GlRendererTest, ScreenshotToAnUnwritablePathFailsWithAReason) {
     EXPECT_NE(result.error.find("shot.png"), std::string::npos) << result.error;
 }
 
+TEST(ScreenshotTest, WithNoPlatformRunningAnOffscreenContextIsMadeForTheShot) {
+    ASSERT_EQ(Platform::Current(), nullptr);
+    Runtime runtime;
+    SceneObject* cameraObject = runtime.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<Camera>();
+    runtime.RunFrame();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "camber_gl_lone_shot.png";
+    const ScreenshotResult result = Screenshot(file);
+    if (!result.ok && result.error.find("OpenGL") != std::string::npos) GTEST_SKIP() << result.error;
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(Platform::Current(), nullptr) << "the stand-in context is gone after the shot";
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace engine
