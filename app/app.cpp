@@ -180,8 +180,7 @@ int RunApp(int argc, char** argv) {
             }
             if (o.script) {
                 script.Step(runtime);
-                if (script.Failed()) {
-                    std::fprintf(stderr, "camber: %s\n", script.Error().c_str());
+                if (script.Failed()) {  // the runner has logged the line and what went wrong
                     status = 1;
                     break;
                 }
@@ -189,6 +188,10 @@ int RunApp(int argc, char** argv) {
             runtime.RunFrame();
             engine::Audio::Update();
             if (!headless) platform.Present();
+        }
+        if (o.script && status == 0 && !script.Finished() && !script.QuitRequested()) {
+            engine::Log::Error("script", o.script->string() + ": the run stopped before the script ended");
+            status = 1;
         }
         if (o.screenshot && status == 0) {
             engine::ScreenshotResult shot =

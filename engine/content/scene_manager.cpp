@@ -66,6 +66,8 @@ struct AsyncOperationDriver {
         runtime->RequestSceneSwitch([pending]() -> std::unique_ptr<Scene> {
             pending->handedOver = true;
             Finish(*pending->operation);
+            if (pending->scene)
+                Log::InfoFormat("scenes", "Scene {0} '{1}' loaded", pending->scene->buildIndex(), pending->scene->name());
             return std::move(pending->scene);
         });
     }

@@ -54,6 +54,7 @@ void ScreenFader::Start() {
         // Answered on an earlier launch: straight on to the logo.
         Answered(StoredConsent());
     } else {
+        engine::Log::Info("ScreenFader", "First launch: asking for privacy consent");
         if (panelPrivacy) panelPrivacy->SetActive(true);
         go = false;
     }
@@ -72,6 +73,8 @@ void ScreenFader::Renouncement() {
 }
 
 void ScreenFader::Answered(bool consent) {
+    engine::Log::InfoFormat("ScreenFader", "Consent {0}; showing the logo for {1} seconds",
+                            consent ? "given" : "not given", showLogoDelay);
     if (AdsManager* ads = Ads()) ads->Init(consent);
     else engine::Log::Error("ScreenFader", "No ad manager on the start screen; ads stay off");
     go = true;
@@ -97,6 +100,7 @@ void ScreenFader::Update() {
     if (image) image->color = shown;
     if (shown.a <= 0.01f && !load) {
         load = true;
+        engine::Log::InfoFormat("ScreenFader", "Logo hidden; loading scene {0}", NEXT_SCENE);
         if (auto* loader = GetComponent<SceneLoader>()) loader->LoadScene(NEXT_SCENE);
         else engine::Log::Error("ScreenFader", "No SceneLoader on the logo; the next scene cannot load");
     }
