@@ -24,6 +24,7 @@
 #include "engine/ui/event_system.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/market.h"
+#include "packages/adsdk/ad_overlay.h"
 
 namespace camber {
 namespace {
@@ -145,10 +146,12 @@ int RunApp(int argc, char** argv) {
         if (headless) clock = std::make_unique<engine::SimulatedClock>();
         else clock = std::make_unique<engine::RealClock>();
         engine::Runtime runtime(std::move(clock));
+        // An ad on screen takes the touches; the game's UI gets them otherwise.
         runtime.inputStep = [&] {
             platform.PumpEvents();
-            engine::EventSystem::ProcessTouches(runtime);
+            if (!adsdk::OverlayInputStep()) engine::EventSystem::ProcessTouches(runtime);
         };
+        if (!headless) adsdk::InstallOverlay();
         runtime.renderStep = [&] {
             if (platform.initialized()) platform.Render(runtime);
         };

@@ -1,4 +1,5 @@
 #include "engine/platform/platform.h"
+#include "engine/ui/input_field.h"
 
 #include <SDL.h>
 
@@ -103,6 +104,22 @@ struct Platform::Impl {
                 }
                 input.ForgetController(event.cdevice.which);
                 return;
+            case SDL_TEXTINPUT:
+                // Typed text goes to the input field that has the focus (a plate number).
+                if (InputField* field = InputField::Focused()) field->AppendText(event.text.text);
+                return;
+            case SDL_KEYDOWN:
+                if (InputField* field = InputField::Focused()) {
+                    if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                        field->Backspace();
+                        return;
+                    }
+                    if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+                        field->EndEdit();
+                        return;
+                    }
+                }
+                break;
             default: break;
         }
         if (focused) input.HandleEvent(event);
