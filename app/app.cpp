@@ -34,6 +34,8 @@ constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 // A script run without --frames or --seconds stops at the latest after this much game time, so
 // a script that waits for something that never comes cannot hang a test run.
 constexpr double SCRIPT_SECONDS_LIMIT = 3600.0;
+// Frames per second at most in a window when --fps-cap does not say.
+constexpr int DEFAULT_FPS_CAP = 144;
 
 int SceneIndexFromOption(const std::string& text) {
     int index = -1;
@@ -120,7 +122,9 @@ int RunApp(int argc, char** argv) {
         platformOptions.width = o.size->width;
         platformOptions.height = o.size->height;
     }
-    if (o.fpsCap) platformOptions.fpsCap = *o.fpsCap;
+    // Vsync paces a real display; the cap keeps a display without vsync (a virtual one, or a
+    // driver that ignores it) from spinning a core at thousands of frames a second.
+    platformOptions.fpsCap = o.fpsCap.value_or(DEFAULT_FPS_CAP);
     std::string platformError;
     if (!platform.Init(platformOptions, &platformError)) {
         if (headless) {
