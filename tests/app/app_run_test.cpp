@@ -1,33 +1,17 @@
 // Runs the real executable as a player or a script would.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/prefs/prefs.h"
+#include "support/run_camber.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult RunCamber(const std::string& arguments) {
-    std::string command = std::string("'") + CAMBER_BINARY_PATH + "' " + arguments + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using camber_test::RunCamber;
+using camber_test::RunResult;
 
 class AppRun : public ::testing::Test {
 protected:

@@ -12,13 +12,11 @@
 #include <unistd.h>
 
 #include "engine/prefs/prefs.h"
+#include "support/run_camber.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
+using camber_test::RunResult;
 
 size_t CountOf(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -47,16 +45,8 @@ protected:
     RunResult Launch(const std::string& script, const std::string& extra = "") {
         const std::filesystem::path file = dir_ / ("launch" + std::to_string(++launches_) + ".txt");
         std::ofstream(file) << script;
-        std::string command = std::string("'") + CAMBER_BINARY_PATH + "' --headless --data-dir '" +
-                              (dir_ / "data").string() + "' --script '" + file.string() + "' " + extra + " 2>&1";
-        RunResult result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        std::array<char, 4096> buffer{};
-        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return camber_test::RunCamber("--headless --data-dir '" + (dir_ / "data").string() + "' --script '" +
+                                      file.string() + "' " + extra);
     }
 
     // Opens the saved preferences the launches left behind (after they ended).
