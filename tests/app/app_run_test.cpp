@@ -52,3 +52,16 @@ TEST_F(AppRun, SecondsCountGameClockTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// scripts/play plays this script when there is no display: it must keep working with the content.
+TEST_F(AppRun, ThePlaythroughScriptRunsAFirstLaunchToTheGarage) {
+    const std::filesystem::path script = std::filesystem::path(CAMBER_CONTENT_DIR).parent_path() / "scripts/playthrough.txt";
+    RunResult r = RunCamber("--headless --data-dir '" + dir_.string() + "' --script '" + script.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* step : {"asking for privacy consent", "Consent not given", "Logo hidden", "Scene 1 'Garage' loaded"})
+        EXPECT_NE(r.output.find(step), std::string::npos) << step << "\n" << r.output;
+}
+
+}  // namespace
