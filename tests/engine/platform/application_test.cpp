@@ -74,11 +74,11 @@ TEST_F(ApplicationTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     ASSERT_TRUE(Application::IsOpenableUrl(url));
     engine::Log::Capture log;
     ASSERT_TRUE(Application::OpenURL(url));
-    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+    // The opener runs in its own process: wait (up to 10 s on a busy machine) for its whole line.
+    const std::string expected = "1|" + url;
+    for (int i = 0; i < 1000 && camber_test::ReadBytes(out) != expected; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    // The script writes in one go; give it a moment to close the file.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(camber_test::ReadBytes(out), "1|" + url);
+    EXPECT_EQ(camber_test::ReadBytes(out), expected);
 }
 
 TEST_F(ApplicationTest, HeadlessAddressesAreOnlyLogged) {
