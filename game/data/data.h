@@ -69,26 +69,16 @@ public:
         f("longs", longs);
     }
 
-    void SetInt(std::string_view key, int32_t value) {
-        intValues_.Set(key, value);
-        ++revision_;
-    }
+    void SetInt(std::string_view key, int32_t value) { Changed(intFragments_, intValues_.Set(key, value)); }
     int32_t GetInt(std::string_view key, int32_t defaultValue) const { return GetValue(intValues_, key, defaultValue); }
-    void SetLong(std::string_view key, int64_t value) {
-        longValues_.Set(key, value);
-        ++revision_;
-    }
+    void SetLong(std::string_view key, int64_t value) { Changed(longFragments_, longValues_.Set(key, value)); }
     int64_t GetLong(std::string_view key, int64_t defaultValue) const {
         return GetValue(longValues_, key, defaultValue);
     }
-    void SetFloat(std::string_view key, float value) {
-        floatValues_.Set(key, value);
-        ++revision_;
-    }
+    void SetFloat(std::string_view key, float value) { Changed(floatFragments_, floatValues_.Set(key, value)); }
     float GetFloat(std::string_view key, float defaultValue) const { return GetValue(floatValues_, key, defaultValue); }
     void SetString(std::string_view key, std::string value) {
-        stringValues_.Set(key, std::move(value));
-        ++revision_;
+        Changed(stringFragments_, stringValues_.Set(key, std::move(value)));
     }
     // Texts tell "absent" from "empty": nullopt is "no text", and a caller that passes nullopt as
     // the default learns whether the key is there at all.
@@ -111,6 +101,14 @@ public:
     // value and logs the key; every other value survives.
     void WriteDictionary();
 
+    // The store's JSON text into `out` (old content replaced, capacity reused): byte for byte
+    // what ReadDictionary followed by engine::Json::Write of the store gives. Each entry's pair
+    // object ({"key":...,"value":...}) is kept from the last write and written anew only after
+    // its value changed, so saving a large store after a few changes costs little more than
+    // copying its text. The lists are skipped, neither read nor filled: they stay as the last
+    // ReadDictionary or read left them, and only callers of ReadDictionary look at them.
+    void WriteJson(std::string& out);
+
     // Counts changes of the live store (sets, deletes, reads from the lists), so that an owner
     // can tell whether a text it wrote earlier still matches the store.
     uint64_t Revision() const { return revision_; }
@@ -126,7 +124,22 @@ private:
     OrderedMap<float> floatValues_;
     OrderedMap<std::string> stringValues_;
     OrderedMap<int64_t> longValues_;
+    // Written pair objects of each map's entries, at the entries' places; an empty fragment is
+    // stale (a pair object is never empty text). Kept the same length as its map.
+    std::vector<std::string> intFragments_;
+    std::vector<std::string> floatFragments_;
+    std::vector<std::string> stringFragments_;
+    std::vector<std::string> longFragments_;
     uint64_t revision_ = 0;
+
+    // An entry's value changed (or the entry is new): its fragment is stale.
+    void Changed(std::vector<std::string>& fragments, size_t place) {
+        if (place < fragments.size())
+            fragments[place].clear();  // keeps the capacity for the rewrite
+        else
+            fragments.resize(place + 1);
+        ++revision_;
+    }
 };
 
 // An array wrapped in a record, so that a list of records is written as one JSON text

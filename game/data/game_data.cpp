@@ -8,7 +8,9 @@
 namespace {
 
 // A loaded store and the text it was last written as. A save of a store that has not changed
-// since its last write stores that text again instead of writing the whole store anew.
+// since its last write stores that text again; after a change the text is assembled from the
+// entries' cached pair objects, of which only the changed ones are written anew. Saving skips
+// the store's lists (nothing reads a loaded store's lists), so they are not copied on each save.
 struct LoadedStore {
     Zu::Data::Data data;
     std::optional<uint64_t> writtenRevision;
@@ -16,7 +18,7 @@ struct LoadedStore {
 
     const std::string& Text() {
         if (writtenRevision != data.Revision()) {
-            writtenText = GameData::WriteStore(data);
+            data.WriteJson(writtenText);
             writtenRevision = data.Revision();
         }
         return writtenText;

@@ -66,7 +66,8 @@ public:
         return std::move(result.record->array);
     }
 
-    // The store's text as Save writes it (tools, tests, benchmarks).
+    // The store's text through its lists (ReadDictionary, then the record serializer), which it
+    // leaves filled. Save writes the same text from the store's cached entries (Data::WriteJson).
     static std::string WriteStore(Zu::Data::Data& store);
     // Reads a store text; nullopt with the reason when the text is not a store text. An empty
     // text is an empty store.

@@ -23,15 +23,18 @@ public:
     }
     bool Contains(std::string_view key) const { return index_.find(key) != index_.end(); }
 
-    // Inserts or replaces.
-    void Set(std::string_view key, V value) {
+    // Inserts or replaces; returns the entry's place in insertion order. Places are stable:
+    // entries are only ever appended, or all removed at once by Clear.
+    size_t Set(std::string_view key, V value) {
         auto it = index_.find(key);
         if (it != index_.end()) {
             entries_[it->second].second = std::move(value);
-            return;
+            return it->second;
         }
-        index_.emplace(std::string(key), entries_.size());
+        const size_t place = entries_.size();
+        index_.emplace(std::string(key), place);
         entries_.emplace_back(std::string(key), std::move(value));
+        return place;
     }
 
     // Inserts only: false (and nothing changes) when the key is present.

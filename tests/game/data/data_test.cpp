@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/json/json.h"
@@ -142,6 +144,78 @@ TEST(KeyedStore, ARepeatedKeyKeepsItsFirstValueAndEveryOtherValueSurvives) {
     EXPECT_EQ(GameData::WriteStore(store),
               R"({"integers":[{"key":"a","value":1},{"key":"b","value":2}],"floats":[{"key":"a","value":0.5}],)"
               R"("strings":[{"key":"s","value":"x"}],"longs":[]})");
+}
+
+// The save path assembles the text from cached pair objects; after every step of each edit
+// sequence it must give the very bytes the plain serializer gives for the same store.
+TEST(KeyedStore, CachedWriteMatchesThePlainSerializerAfterEveryEdit) {
+    using Step = std::function<void(Data&)>;
+    struct Case {
+        const char* name;
+        const char* storedText;  // read first when not null
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"sets of every kind with awkward values",
+         nullptr,
+         {[](Data& d) { d.SetInt("i", std::numeric_limits<int32_t>::min()); },
+          [](Data& d) { d.SetFloat("f", -0.0f); },
+          [](Data& d) { d.SetFloat("nan", std::numeric_limits<float>::quiet_NaN()); },
+          [](Data& d) { d.SetString("s", "q\"\\\n\x01 Caf\xC3\xA9 bad\xFF"); },
+          [](Data& d) { d.SetString("nul", "a\0b"s); },
+          [](Data& d) { d.SetLong("l", std::numeric_limits<int64_t>::min()); },
+          [](Data& d) { d.SetString("key \"quoted\"\t", ""); }}},
+        {"replacements keep places and change lengths",
+         nullptr,
+         {[](Data& d) {
+              d.SetString("a", "short");
+              d.SetString("b", "middle");
+              d.SetString("c", "end");
+              d.SetInt("b", 1);
+          },
+          [](Data& d) { d.SetString("b", std::string(300, 'x')); },
+          [](Data& d) { d.SetString("b", ""); },
+          [](Data& d) { d.SetString("a", "short"); },  // same value again
+          [](Data& d) { d.SetInt("b", -7); },
+          [](Data& d) { d.SetFloat("b", 0.1f); }}},
+        {"DeleteAll, then the same keys in another order",
+         nullptr,
+         {[](Data& d) {
+              d.SetInt("a", 1);
+              d.SetInt("b", 2);
+              d.SetLong("c", 3);
+          },
+          [](Data& d) { d.DeleteAll(); },
+          [](Data& d) {
+              d.SetInt("b", 20);
+              d.SetInt("a", 10);
+          },
+          [](Data& d) { d.SetInt("b", 21); }}},
+        {"a stored text, changed and extended",
+         R"({"integers":[{"key":"x","value":1},{"key":"x","value":2}],"strings":[{"key":"b","value":"1"},)"
+         R"({"key":"a","value":"2"}],"longs":[{"key":"big","value":9007199254740993}],"other":1})",
+         {[](Data&) {},
+          [](Data& d) { d.SetString("a", "changed"); },
+          [](Data& d) { d.SetString("new", "behind"); },
+          [](Data& d) { d.SetInt("x", 5); },
+          [](Data& d) { d.DeleteAll(); },
+          [](Data& d) { d.SetString("a", "again"); }}},
+    };
+    engine::Log::Capture log;  // the stored text repeats a key on purpose
+    for (const Case& c : cases) {
+        Data store = c.storedText ? ReadBack(c.storedText) : Data();
+        std::string cached;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            c.steps[i](store);
+            store.WriteJson(cached);
+            Data copy = store;  // a copy carries its cache along
+            std::string copied;
+            copy.WriteJson(copied);
+            const std::string plain = GameData::WriteStore(store);
+            EXPECT_EQ(cached, plain) << c.name << ", after step " << i;
+            EXPECT_EQ(copied, plain) << c.name << ", copy after step " << i;
+        }
+    }
 }
 
 }  // namespace
