@@ -483,38 +483,40 @@ void JsonWriter::String(std::string_view text) {
     needComma_ = true;
 }
 
+namespace {
+// The shortest text that reads back to the same value of the same type (a float as a float, so
+// 0.1f writes 0.1), as std::to_chars gives it.
+template <class T>
+void AppendNumber(std::string& out, T v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+}  // namespace
+
 void JsonWriter::Int(std::int64_t v) {
     Separate();
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_->append(buf, static_cast<std::size_t>(r.ptr - buf));
+    AppendNumber(*out_, v);
     needComma_ = true;
 }
 
 void JsonWriter::UInt(std::uint64_t v) {
     Separate();
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_->append(buf, static_cast<std::size_t>(r.ptr - buf));
+    AppendNumber(*out_, v);
     needComma_ = true;
 }
 
 void JsonWriter::Float(float v) {
     if (!std::isfinite(v)) return String(NonFiniteText(v));
     Separate();
-    char buf[32];
-    // Shortest text that reads back to the same float (not the same double).
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_->append(buf, static_cast<std::size_t>(r.ptr - buf));
+    AppendNumber(*out_, v);
     needComma_ = true;
 }
 
 void JsonWriter::Double(double v) {
     if (!std::isfinite(v)) return String(NonFiniteText(v));
     Separate();
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_->append(buf, static_cast<std::size_t>(r.ptr - buf));
+    AppendNumber(*out_, v);
     needComma_ = true;
 }
 
