@@ -7,9 +7,9 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "bench/store_fixture.h"
 #include "engine/core/log.h"
 #include "game/data/game_data.h"
@@ -112,41 +112,16 @@ BENCHMARK(TheirWrite);
 BENCHMARK(OurRead);
 BENCHMARK(TheirRead);
 
-// Prints the usual table, then the ratios of the pairs measured in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void PrintRatios() const {
-        Print("write", "OurWrite", "TheirWrite", 1.0);
-        Print("read", "OurRead", "TheirRead", 1.5);
-    }
-
-private:
-    void Print(const char* what, const char* ours, const char* theirs, double target) const {
-        auto a = seconds_.find(ours), b = seconds_.find(theirs);
-        if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-        double ratio = a->second / b->second;
-        std::printf("store %s ratio (ours / RapidJSON): %.2f (target <= %.1f)%s\n", what, ratio, target,
-                    ratio <= target ? "" : "  OVER TARGET");
-    }
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("store text: %zu bytes, 151 entries\n", StoreText().size());
-    RatioReporter reporter;
+    camber_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatio("store write ratio (ours / RapidJSON)", "OurWrite", "TheirWrite", 1.0);
+    reporter.PrintRatio("store read ratio (ours / RapidJSON)", "OurRead", "TheirRead", 1.5);
     benchmark::Shutdown();
     return 0;
 }

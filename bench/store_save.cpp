@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "bench/store_fixture.h"
 #include "engine/core/process_state.h"
 #include "engine/prefs/prefs.h"
@@ -96,39 +96,17 @@ BENCHMARK(GameDataSave)->UseRealTime();
 BENCHMARK(GameDataSaveAfterOneChange)->UseRealTime();
 BENCHMARK(BareUpsert)->Arg(0)->Arg(1)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void PrintRatio() const {
-        Print("GameDataSave/real_time", "BareUpsert/0/real_time", "unchanged store");
-        Print("GameDataSaveAfterOneChange/real_time", "BareUpsert/1/real_time", "one change");
-    }
-
-private:
-    void Print(const char* ours, const char* theirs, const char* what) const {
-        auto a = seconds_.find(ours), b = seconds_.find(theirs);
-        if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-        double ratio = a->second / b->second;
-        std::printf("store save ratio, %s (GameData::Save / bare upsert): %.2f (target <= 1.2)%s\n", what, ratio,
-                    ratio <= 1.2 ? "" : "  OVER TARGET");
-    }
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    camber_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    reporter.PrintRatio("store save ratio, unchanged store (GameData::Save / bare upsert)", "GameDataSave/real_time",
+                        "BareUpsert/0/real_time", 1.2);
+    reporter.PrintRatio("store save ratio, one change (GameData::Save / bare upsert)",
+                        "GameDataSaveAfterOneChange/real_time", "BareUpsert/1/real_time", 1.2);
     benchmark::Shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(Folder(), ignored);
