@@ -211,6 +211,7 @@ private:
 template <class T>
 Runtime::TypedList<T> Runtime::ComponentsOfType() {
     static const size_t slot = NextTypeListSlot();
+    if (slot < typeLists_.size() && typeLists_[slot]) return TypedList<T>(typeLists_[slot]->items);
     return TypedList<T>(ListOfType(slot, &detail::ComponentIs<T>));
 }
 

@@ -47,7 +47,9 @@ size_t Scene::ObjectCount() const {
 
 void Scene::RemoveRoot(SceneObject* object) {
     BeforeRootsChange();
-    std::erase(roots_, object);
+    // Searched from the back: an object made below a parent was a root a moment ago, the last one.
+    auto it = std::find(roots_.rbegin(), roots_.rend(), object);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
 void Scene::RemoveDeletingRoots() {
