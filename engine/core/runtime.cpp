@@ -365,6 +365,8 @@ void Runtime::FlushDestroys() {
             }
         auto gone = [](const Component* c) { return c->deleting_; };
         for (auto& list : hookLists_) std::erase_if(list, gone);
+        for (auto& list : typeLists_)
+            if (list) std::erase_if(list->items, gone);
         std::erase_if(pendingStarts_, gone);
         std::erase_if(delayedCalls_, [](const DelayedCall& call) { return call.target->deleting_; });
 
@@ -469,6 +471,8 @@ void Runtime::TearDown(Scene& scene) {
     }
     auto gone = [](const Component* c) { return c->deleting_; };
     for (auto& list : hookLists_) std::erase_if(list, gone);
+    for (auto& list : typeLists_)
+        if (list) std::erase_if(list->items, gone);
     std::erase_if(pendingStarts_, gone);
     std::erase_if(destroyComponents_, gone);
     std::erase_if(destroyObjects_, [&](const SceneObject* o) { return o->scene_ == &scene; });
