@@ -320,6 +320,32 @@ TEST_F(GlRendererTest, ScreenshotToAnUnwritablePathFailsWithAReason) {
     EXPECT_NE(result.error.find("shot.png"), std::string::npos) << result.error;
 }
 
+TEST(HeadlessPlatformTest, TheOffscreenContextIsMadeAtTheFirstDrawingUse) {
+    Platform platform;
+    PlatformOptions options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 32;
+    std::string error;
+    ASSERT_TRUE(platform.Init(options, &error)) << error;
+    EXPECT_FALSE(platform.contextMade()) << "no context at launch";
+    Runtime runtime;
+    SceneObject* cameraObject = runtime.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<Camera>();
+    platform.Render(runtime);  // headless: visibility only
+    runtime.RunFrame();
+    EXPECT_FALSE(platform.contextMade()) << "frames draw nothing headless";
+    FramePixels pixels;
+    const bool drawn = platform.CaptureFrame(runtime, 0, 0, &pixels, &error);
+    if (!drawn) GTEST_SKIP() << "No offscreen OpenGL here: " << error;
+    EXPECT_TRUE(platform.contextMade());
+    EXPECT_EQ(pixels.width, 64);
+    EXPECT_EQ(pixels.height, 32);
+    platform.Shutdown();
+    EXPECT_FALSE(platform.contextMade());
+}
+
 TEST(ScreenshotTest, WithNoPlatformRunningAnOffscreenContextIsMadeForTheShot) {
     ASSERT_EQ(Platform::Current(), nullptr);
     Runtime runtime;
