@@ -83,6 +83,9 @@ inline std::vector<ReportLine>& Reports() {
     return lines;
 }
 
+// A goal for a ratio that is measured for information only.
+constexpr double NO_GOAL = -1;
+
 // Records a ratio for PrintReports and puts it on the benchmark's counters too.
 inline void Report(benchmark::State& state, const std::string& label, const Comparison& c, double goal) {
     state.counters["ratio"] = c.ratio;
@@ -95,9 +98,10 @@ inline void Report(benchmark::State& state, const std::string& label, const Comp
 
 inline void PrintReports() {
     for (const ReportLine& line : Reports()) {
-        std::printf("RATIO %s: %.2f (A-vs-A %.2f; %.3g us vs %.3g us) goal <= %.2f: %s\n", line.label.c_str(),
-                    line.c.ratio, line.c.aa, line.c.aSeconds * 1e6, line.c.bSeconds * 1e6, line.goal,
-                    line.c.ratio <= line.goal ? "met" : "NOT MET");
+        std::printf("RATIO %s: %.2f (A-vs-A %.2f; %.3g us vs %.3g us) ", line.label.c_str(), line.c.ratio, line.c.aa,
+                    line.c.aSeconds * 1e6, line.c.bSeconds * 1e6);
+        if (line.goal < 0) std::printf("no goal set (for information)\n");
+        else std::printf("goal <= %.2f: %s\n", line.goal, line.c.ratio <= line.goal ? "met" : "NOT MET");
     }
     std::fflush(stdout);
 }
