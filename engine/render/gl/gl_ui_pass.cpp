@@ -81,10 +81,10 @@ void DrawUiCanvases(Runtime& runtime, GlPainter& painter) {
         canvas->gameObject().VisitTree(false, [&](SceneObject& object) {
             for (Component* component : object.Components()) {
                 if (!component->enabled()) continue;
-                if (auto* image = dynamic_cast<Image*>(component))
-                    DrawImage(*image, painter);
-                else if (auto* text = dynamic_cast<Text*>(component))
-                    DrawText(*text, painter);
+                if (detail::ComponentIs<Image>(*component))
+                    DrawImage(*static_cast<Image*>(component), painter);
+                else if (detail::ComponentIs<Text>(*component))
+                    DrawText(*static_cast<Text*>(component), painter);
             }
             return true;
         });
