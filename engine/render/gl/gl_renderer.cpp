@@ -71,8 +71,6 @@ struct Frustum {
     }
 };
 
-bool InFrustum(const Bounds& bounds, const Matrix4x4& viewProj) { return Frustum(viewProj).Overlaps(bounds); }
-
 // Whether a component is in a state to be drawn or searched: alive, on a live object that is
 // active in the hierarchy.
 bool InScene(const Component& c) { return c.Alive() && c.gameObject().Alive() && c.gameObject().activeInHierarchy(); }
@@ -318,11 +316,12 @@ struct GlRenderer::Impl {
         const Vector3 cameraPos = camera.transform().position();
         SetLighting(runtime, cameraPos, viewProj);
 
+        const Frustum frustum(viewProj);
         std::vector<DrawItem> opaque, transparent;
         for (MeshRenderer* renderer : runtime.FindObjectsOfType<MeshRenderer>()) {
             bool visible = renderer->enabled() && camera.DrawsLayer(renderer->gameObject().layer());
             const Bounds bounds = renderer->bounds();
-            visible = visible && InFrustum(bounds, viewProj);
+            visible = visible && frustum.Overlaps(bounds);
             if (setVisibility) renderer->SetVisible(visible);
             if (!visible) continue;
             const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
