@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,17 +63,17 @@ void HeadlessFrame(benchmark::State& state) {
     runtime.LoadScene(std::move(scene));
     runtime.RunFrame();  // Starts run here, outside the measurement
     auto render = [&] { engine::UpdateVisibility(runtime, ASPECT); };
+    // Each side sets the render slot once, outside its timing, then runs its frames.
+    auto frames = [&](std::function<void()> step) {
+        return [&runtime, step](int reps) {
+            runtime.renderStep = step;
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < reps; ++i) runtime.RunFrame();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        };
+    };
     camber_bench::Comparison c;
-    for (auto _ : state) {
-        c = camber_bench::Compare(camber_bench::Loop([&] {
-                                      runtime.renderStep = render;
-                                      runtime.RunFrame();
-                                  }),
-                                  camber_bench::Loop([&] {
-                                      runtime.renderStep = nullptr;
-                                      runtime.RunFrame();
-                                  }));
-    }
+    for (auto _ : state) c = camber_bench::Compare(frames(render), frames(nullptr));
     double goal = 1.1;
     if (renderers && c.bSeconds > 0) goal = (c.bSeconds + US_PER_RENDERER_GOAL * 1e-6 * count) / c.bSeconds;
     camber_bench::Report(state,
