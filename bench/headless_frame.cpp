@@ -8,8 +8,9 @@
 // <= 1.1); with renderers the visibility pass costs at most 0.1 us per static renderer, so the
 // ratio stays within (dispatch + 0.1 us x N) / dispatch.
 //
-// Also a scene switch (every object of the old scene destroyed, the new one woken) of N objects:
-// linear when the cost per object at 10k stays within 1.5x the cost per object at 1k.
+// Also a scene switch (every object of the old scene destroyed, the new one woken) of N objects,
+// without and with routines running on some of them: linear when the cost per object at 10k
+// stays within 1.5x the cost per object at 1k.
 
 #include <benchmark/benchmark.h>
 
@@ -33,8 +34,15 @@ constexpr double US_PER_RENDERER_GOAL = 0.1;
 
 class Idle : public engine::Component {};
 
+// Starts a routine that waits longer than any run.
+class Waiter : public engine::Component {
+public:
+    void Start() override { StartRoutine(Wait()); }
+    static engine::Routine Wait() { co_await engine::Wait::Seconds(1e9f); }
+};
+
 // Objects in groups of ten below a parent, so the tree has some depth.
-void Fill(engine::Scene& scene, int count, bool renderers) {
+void Fill(engine::Scene& scene, int count, bool renderers, bool routines = false) {
     engine::SceneObject* cameraObject = scene.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<engine::Camera>();
@@ -44,6 +52,7 @@ void Fill(engine::Scene& scene, int count, bool renderers) {
     for (int i = 0; i < count; ++i) {
         engine::SceneObject* o = scene.CreateObject("Object " + std::to_string(i), i % 10 ? group : nullptr);
         if (i % 10 == 0) group = o;
+        if (routines && i % 10 == 0) o->AddComponent<Waiter>();
         o->AddComponent<Idle>();
         // Half in front of the camera, half behind it.
         o->transform().SetPosition({static_cast<float>(i % 40) - 20.0f, 0, (i % 2 ? 1.0f : -1.0f) * (5.0f + i % 50)});
@@ -89,10 +98,10 @@ BENCHMARK(HeadlessFrame)
     ->Unit(benchmark::kMillisecond);
 
 // Seconds to switch away from a scene of count objects (build not counted).
-double SwitchSeconds(int count) {
+double SwitchSeconds(int count, bool routines) {
     engine::Runtime runtime;
     auto scene = std::make_unique<engine::Scene>("Generated", 2);
-    Fill(*scene, count, false);
+    Fill(*scene, count, false, routines);
     runtime.LoadScene(std::move(scene));
     runtime.RunFrame();
     auto next = std::make_unique<engine::Scene>("Empty", 3);
@@ -102,23 +111,27 @@ double SwitchSeconds(int count) {
 }
 
 void SceneSwitch(benchmark::State& state) {
+    const bool routines = state.range(0) != 0;
     camber_bench::Comparison c;
     for (auto _ : state) {
         // Per object: 10k objects against ten times 1k, alternating.
-        c = camber_bench::Compare([](int reps) {
+        c = camber_bench::Compare([&](int reps) {
             double s = 0;
-            for (int i = 0; i < reps; ++i) s += SwitchSeconds(10000);
+            for (int i = 0; i < reps; ++i) s += SwitchSeconds(10000, routines);
             return s;
-        }, [](int reps) {
+        }, [&](int reps) {
             double s = 0;
-            for (int i = 0; i < reps; ++i) s += 10 * SwitchSeconds(1000);
+            for (int i = 0; i < reps; ++i) s += 10 * SwitchSeconds(1000, routines);
             return s;
         }, 7, 0.05);
     }
-    camber_bench::Report(state, "scene switch per object, 10k objects / 1k objects", c, 1.5);
+    camber_bench::Report(state,
+                         std::string("scene switch per object, 10k objects / 1k objects") +
+                             (routines ? ", a waiting routine on every tenth" : ""),
+                         c, 1.5);
     state.counters["ms_10k"] = c.aSeconds * 1e3;
 }
-BENCHMARK(SceneSwitch)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneSwitch)->Arg(0)->Arg(1)->ArgName("routines")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -178,6 +178,9 @@ private:
     bool startQueued_ = false;
     bool registered_ = false;    // on the runtime's hook lists
     bool typeListed_ = false;    // on the runtime's lists by type
+    // Has had a delayed call scheduled: only then is there a call to cancel when it goes (a scene
+    // switch would otherwise search the list of calls once per component).
+    bool hadCall_ = false;
     bool destroyQueued_ = false;
     bool deleting_ = false;      // in the batch the destroy flush deletes
 };

@@ -225,6 +225,7 @@ void Runtime::QueueStart(Component& component) {
 // ---- delayed calls ------------------------------------------------------------------------------
 
 void Runtime::ScheduleCall(Component& target, std::string_view method, float delay, float repeat) {
+    target.hadCall_ = true;
     DelayedCall call;
     call.target = &target;
     call.method = std::string(method);
@@ -348,7 +349,7 @@ void Runtime::FlushDestroys() {
                 c.OnDestroy();
             }
             routines_.StopAll(&c);
-            CancelCalls(c, {}, true);
+            if (c.hadCall_) CancelCalls(c, {}, true);
         };
         for (SceneObject* object : dying)
             for (size_t i = 1; i < object->components_.size(); ++i) disable(*object->components_[i]);

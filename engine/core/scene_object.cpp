@@ -101,7 +101,7 @@ void ComponentLifecycle::MarkComponentDead(Component& c) {
     c.RefreshRunnable();
     if (Runtime* runtime = c.runtime()) {
         runtime->routines_.StopAll(&c);
-        runtime->CancelCalls(c, {}, true);
+        if (c.hadCall_) runtime->CancelCalls(c, {}, true);
     }
 }
 
