@@ -11,6 +11,10 @@ namespace racekit {
 
 using engine::Vector3;
 
+namespace {
+bool SameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+}  // namespace
+
 RacerMarker::~RacerMarker() = default;
 
 void RacerMarker::SetTarget(engine::Transform* car) {
@@ -26,9 +30,10 @@ void RacerMarker::Follow() {
             self.SetLocalScale(self.localScale() * (scale / appliedScale_));
             appliedScale_ = scale;
             scaleRefused_ = false;
-        } else if (!scaleRefused_) {
+        } else if (!scaleRefused_ || !SameValue(scale, refusedScale_)) {
             engine::Log::WarningFormat("racekit", "Racer marker {0}: scale {1} is not a positive number, kept {2}",
                                        name(), scale, appliedScale_);
+            refusedScale_ = scale;
             scaleRefused_ = true;
         }
     }

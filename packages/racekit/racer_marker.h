@@ -46,6 +46,7 @@ public:
 private:
     bool hadTarget_ = false;
     float appliedScale_ = 1.0f;  // the factor the transform's local scale carries now
+    float refusedScale_ = 1.0f;  // the bad factor last logged, so each is logged once
     bool scaleRefused_ = false;
 };
 
