@@ -64,7 +64,8 @@ void PathFollower::Update() {
     const RoadPath* route = UsablePath();
     if (!route) return;
     const float length = route->Length();
-    const float step = speed * engine::Time::DeltaTime();
+    float step = speed * engine::Time::DeltaTime();
+    if (!std::isfinite(step)) step = 0.0f;  // a broken speed holds the car in place
     float d = std::isfinite(distanceTravelled) ? distanceTravelled : 0.0f;
     if (endOfPathInstruction == EndOfPathInstruction::Stop) {
         d = std::clamp(d + step, 0.0f, length);

@@ -17,6 +17,8 @@ bool SameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan
 
 RacerMarker::~RacerMarker() = default;
 
+void RacerMarker::Awake() { authoredRotation_ = transform().localRotation(); }
+
 void RacerMarker::SetTarget(engine::Transform* car) {
     target = engine::Ref<engine::Transform>(car);
     Follow();
@@ -49,9 +51,10 @@ void RacerMarker::Follow() {
     // The car's heading only: a car rolling or pitching does not tip its marker.
     Vector3 heading = car->forward();
     heading.y = 0.0f;
-    const engine::Quaternion turn =
-        heading.SqrMagnitude() > 1e-8f ? engine::Quaternion::LookRotation(heading) : self.rotation();
-    self.SetPositionAndRotation({at.x, y, at.z}, turn);
+    if (heading.SqrMagnitude() > 1e-8f)
+        self.SetPositionAndRotation({at.x, y, at.z}, engine::Quaternion::LookRotation(heading) * authoredRotation_);
+    else
+        self.SetPosition({at.x, y, at.z});  // a car standing on its nose keeps the marker's last heading
 }
 
 void RacerMarker::LateUpdate() { Follow(); }

@@ -34,16 +34,18 @@ public:
     RacerMarker() = default;
     RacerMarker(const RacerMarker& other)
         : engine::Component(other), target(other.target), height(other.height),
-          heightAboveTarget(other.heightAboveTarget), scale(other.scale) {}
+          heightAboveTarget(other.heightAboveTarget), scale(other.scale) {}  // the copy's scale is applied anew
     ~RacerMarker() override;
 
     void SetTarget(engine::Transform* car);
     // Moves the marker to its car now (LateUpdate does so every frame).
     void Follow();
 
+    void Awake() override;
     void LateUpdate() override;
 
 private:
+    engine::Quaternion authoredRotation_{};  // the local rotation it was made with
     bool hadTarget_ = false;
     float appliedScale_ = 1.0f;  // the factor the transform's local scale carries now
     float refusedScale_ = 1.0f;  // the bad factor last logged, so each is logged once

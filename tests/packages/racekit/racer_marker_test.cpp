@@ -31,9 +31,10 @@ protected:
         car = runtime.CreateObject("Car");
         car->transform().SetPosition({10, 3, 20});
     }
-    RacerMarker* MakeMarker(const char* name, Vector3 authoredScale) {
+    RacerMarker* MakeMarker(const char* name, Vector3 authoredScale, engine::Quaternion authoredRotation = {}) {
         engine::SceneObject* object = runtime.CreateObject(name);
         object->transform().SetLocalScale(authoredScale);
+        object->transform().SetLocalRotation(authoredRotation);
         return object->AddComponent<RacerMarker>();
     }
     engine::Runtime runtime;
@@ -45,7 +46,8 @@ TEST_F(RacerMarkerTest, FollowsItsCarInTheSameFrameAtItsHeight) {
     player->height = -40;
     player->scale = 1.5f;
     player->SetTarget(&car->transform());
-    RacerMarker* above = MakeMarker("AboveMarker", {1, 1, 1});
+    // An arrow laid flat: its forward points down, its up along the way it points.
+    RacerMarker* above = MakeMarker("AboveMarker", {1, 1, 1}, engine::Quaternion::Euler(90, 0, 0));
     above->height = 5;
     above->heightAboveTarget = true;
     above->SetTarget(&car->transform());
@@ -62,6 +64,9 @@ TEST_F(RacerMarkerTest, FollowsItsCarInTheSameFrameAtItsHeight) {
         Vector3 heading = car->transform().forward();
         heading.y = 0;
         ExpectNear(player->transform().forward(), heading.Normalized());
+        // The flat arrow stays flat and points along the heading.
+        ExpectNear(above->transform().up(), heading.Normalized());
+        ExpectNear(above->transform().forward(), Vector3::Down());
     }
     ExpectNear(player->transform().localScale(), {3, 3, 3});
     // A new factor scales from the authored size; it never compounds.
