@@ -153,6 +153,8 @@ void RoadPath::Sample(const std::vector<Vector3>& control) const {
     valid_ = distances_.back() > 0.0f;
 }
 
+void RoadPath::Start() { EnsureSampled(); }
+
 bool RoadPath::IsValid() const {
     EnsureSampled();
     return valid_;

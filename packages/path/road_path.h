@@ -9,7 +9,8 @@
 // close points); otherwise the route is straight segments between the points.
 //
 // The route is sampled into a polyline with cumulative distances (metres, world space). It is
-// sampled on first use and again whenever a control point, the object's placement, `closed`,
+// sampled on its first frame (so a broken route is reported when its scene starts) or on first use
+// if that comes earlier, and again whenever a control point, the object's placement, `closed`,
 // `smooth` or `sampleSpacing` has changed, so moving the object or a child point needs no call.
 //
 // Distances are measured from the first point along the route. How a distance outside
@@ -80,6 +81,8 @@ public:
     // the end) and the distance of each sample from the start.
     const std::vector<engine::Vector3>& Samples() const;
     const std::vector<float>& SampleDistances() const;
+
+    void Start() override;
 
 private:
     struct Reading {

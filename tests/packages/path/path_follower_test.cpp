@@ -176,12 +176,17 @@ TEST_F(PathFollowerTest, AuthoredInContent) {
       {"id": "p0", "name": "P0", "parent": "ring", "transform": {"position": {"x": 0, "y": 0, "z": 0}}},
       {"id": "p1", "name": "P1", "parent": "ring", "transform": {"position": {"x": 0, "y": 0, "z": 40}}},
       {"id": "p2", "name": "P2", "parent": "ring", "transform": {"position": {"x": 40, "y": 0, "z": 40}}},
-      {"id": "p3", "name": "P3", "parent": "ring", "transform": {"position": {"x": 40, "y": 0, "z": 0}}}
+      {"id": "p3", "name": "P3", "parent": "ring", "transform": {"position": {"x": 40, "y": 0, "z": 0}}},
+      {"id": "broken", "name": "Broken", "components": [{"type": "RoadPath", "fields": {"points": [{"x": 1, "y": 0, "z": 1}]}}]}
     ]})";
     engine::SceneLoadResult loaded = engine::BuildSceneFromText(SCENE, "route.json", "Route", -1);
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     runtime.LoadScene(std::move(loaded.scene));
+    engine::Log::Capture log;
     runtime.RunFrame();  // the scene becomes current
+    // The broken route is reported when the scene starts, before anything asks for it.
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_TRUE(log.Contains("Road path Broken")) << log.Entries()[0].message;
     engine::SceneObject* carObject = runtime.scene().Find("Car");
     engine::SceneObject* ringObject = runtime.scene().Find("Ring");
     ASSERT_TRUE(carObject && ringObject);
