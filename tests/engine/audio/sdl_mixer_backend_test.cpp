@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/sdl_mixer_backend.h"
+#include "engine/platform/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 
 namespace {
