@@ -40,7 +40,7 @@ camber_module(platform   DIRS engine/platform      USES prefs audio render_gl ui
 # ---- packages: use the engine only -------------------------------------------------------------
 camber_module(pkg_pool        DIRS packages/pool        USES content)
 camber_module(pkg_arrayprefs  DIRS packages/arrayprefs  USES prefs)
-camber_module(pkg_adsdk       DIRS packages/adsdk       USES platform)
+camber_module(pkg_adsdk       DIRS packages/adsdk       USES ui)
 camber_module(pkg_vehicle     DIRS packages/vehicle     USES render physics)
 camber_module(pkg_path        DIRS packages/path        USES render)
 camber_module(pkg_racekit     DIRS packages/racekit     USES pkg_path)
