@@ -39,6 +39,17 @@ TEST(AudioInit, FallsBackToTheNullBackendWithOneInfoLine) {
     engine::Audio::Shutdown();
 }
 
+// The audio service has no SDL of its own: it reaches the device through the opener the platform
+// installs, so with a working driver Init must end on the mixer backend, not the silent one.
+TEST(AudioInit, OpensTheDeviceThroughThePlatformBackend) {
+    AudioDriverOverride driver("dummy");
+    std::string whyNot;
+    if (!engine::SdlMixerBackend::TryOpen(whyNot)) GTEST_SKIP() << "no dummy audio driver: " << whyNot;
+    engine::Audio::Init({.tryDevice = true});
+    EXPECT_EQ(engine::Audio::BackendName(), "sdl_mixer");
+    engine::Audio::Shutdown();
+}
+
 // SDL's dummy driver consumes sound in real time without hardware, so the mixer path (clip
 // conversion, the render callback, ending and looping) runs as it would with speakers.
 TEST(SdlMixerBackend, PlaysEndsAndLoopsOnTheDummyDriver) {
