@@ -39,6 +39,7 @@ Runtime::Runtime(std::unique_ptr<Clock> clock)
     : clock_(clock ? std::move(clock) : std::make_unique<SimulatedClock>()),
       scene_(std::make_unique<Scene>()),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    simulatedClock_ = dynamic_cast<SimulatedClock*>(clock_.get());
     scene_->runtime_ = this;
     persistent_->runtime_ = this;
     // A runtime is one run of the game: its time starts from 0 with its clock.
@@ -83,7 +84,7 @@ void Runtime::RunFrame() {
     }
     inFrame_ = true;
 
-    if (auto* simulated = dynamic_cast<SimulatedClock*>(clock_.get())) simulated->Tick();
+    if (simulatedClock_) simulatedClock_->Tick();
     Time::BeginFrame(clock_->Now());
 
     if (inputStep) inputStep();

@@ -162,6 +162,7 @@ private:
     bool HasCalls(const Component& target, std::string_view method, bool allMethods) const;
 
     std::unique_ptr<Clock> clock_;
+    SimulatedClock* simulatedClock_ = nullptr;  // clock_ when it is simulated: ticked each frame
     RoutineScheduler routines_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> persistent_;
