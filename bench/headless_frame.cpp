@@ -97,6 +97,37 @@ BENCHMARK(HeadlessFrame)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// A camera cut: the camera turns round every frame, so about half of the renderers change
+// visibility each frame and are told so in hierarchy order, against a frame of the same scene
+// with a still camera. For information (no goal).
+void CameraCut(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::Runtime runtime;
+    auto scene = std::make_unique<engine::Scene>("Generated", 2);
+    Fill(*scene, count, true);
+    runtime.LoadScene(std::move(scene));
+    runtime.renderStep = [&] { engine::UpdateVisibility(runtime, ASPECT); };
+    runtime.RunFrame();
+    engine::Transform& camera = engine::Camera::main()->transform();
+    float yaw = 0;
+    camber_bench::Comparison c;
+    for (auto _ : state) {
+        c = camber_bench::Compare(camber_bench::Loop([&] {
+                                      yaw = yaw == 0 ? 180.0f : 0.0f;
+                                      camera.SetEulerAngles({0, yaw, 0});
+                                      runtime.RunFrame();
+                                  }),
+                                  camber_bench::Loop([&] {
+                                      camera.SetEulerAngles({0, yaw, 0});
+                                      runtime.RunFrame();
+                                  }));
+    }
+    camber_bench::Report(state,
+                         "camera cut, " + std::to_string(count) + " renderers (frame turning round / still frame)", c,
+                         camber_bench::NO_GOAL);
+}
+BENCHMARK(CameraCut)->Arg(1000)->Arg(10000)->ArgName("renderers")->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Seconds to switch away from a scene of count objects (build not counted).
 double SwitchSeconds(int count, bool routines) {
     engine::Runtime runtime;

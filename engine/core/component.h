@@ -281,21 +281,33 @@ const ComponentType& ComponentTypeOf() {
 
 namespace detail {
 
+// Answers of ComponentIs<T> by ComponentType::id: -1 not asked yet, 0 no, 1 yes. Constant
+// initialised (an empty vector), so reading it needs no guard.
+template <class T>
+inline std::vector<int8_t> componentIsTable{};
+
+template <class T>
+[[gnu::noinline]] bool ComponentIsFirstAsk(const Component& c) {
+    const uint32_t id = c.Type().id;
+    std::vector<int8_t>& known = componentIsTable<T>;
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    if (id >= known.size()) known.resize(id + 1, -1);
+    known[id] = is ? 1 : 0;
+    return is;
+}
+
 // Whether a component is a T (or of a type derived from T). Every component of one component
 // type answers alike, so the answer is found once per type by a dynamic_cast and kept in a table
 // by type id; later asks are one array read.
 template <class T>
-bool ComponentIs(const Component& c) {
+inline bool ComponentIs(const Component& c) {
     if constexpr (std::is_same_v<T, Component>) {
         return true;
     } else {
-        static std::vector<int8_t> known;  // by ComponentType::id: -1 not asked yet, 0 no, 1 yes
+        const std::vector<int8_t>& known = componentIsTable<T>;
         const uint32_t id = c.Type().id;
         if (id < known.size() && known[id] >= 0) return known[id] != 0;
-        const bool is = dynamic_cast<const T*>(&c) != nullptr;
-        if (id >= known.size()) known.resize(id + 1, -1);
-        known[id] = is ? 1 : 0;
-        return is;
+        return ComponentIsFirstAsk<T>(c);
     }
 }
 

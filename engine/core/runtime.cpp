@@ -1,6 +1,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/lifecycle.h"
@@ -181,6 +182,33 @@ void HierarchyPath(const SceneObject& object, std::vector<size_t>& path) {
 }
 
 }  // namespace
+
+std::vector<size_t> Runtime::HierarchyOrder(const std::vector<const SceneObject*>& objects) const {
+    std::vector<size_t> order(objects.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (objects.size() < 2) return order;
+    // Roots ranked once: the current scene's, then the kept ones.
+    std::unordered_map<const SceneObject*, size_t> rootRank;
+    size_t rank = 0;
+    for (const Scene* scene : {scene_.get(), persistent_.get()})
+        for (const SceneObject* root : scene->roots_) rootRank.emplace(root, rank++);
+    std::vector<std::vector<size_t>> keys(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::vector<size_t>& key = keys[i];
+        for (const Transform* t = &objects[i]->transform(); t; t = t->parent()) {
+            if (const Transform* parent = t->parent()) {
+                const auto& siblings = parent->children();
+                key.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+            } else {
+                auto it = rootRank.find(&t->gameObject());
+                key.push_back(it == rootRank.end() ? rank : it->second);
+            }
+        }
+        std::reverse(key.begin(), key.end());
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    return order;
+}
 
 bool Runtime::ComesFirst(const SceneObject& a, const SceneObject& b) const {
     if (&a == &b) return false;

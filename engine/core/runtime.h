@@ -93,6 +93,10 @@ public:
     // True when a comes before b in the order the searches by type walk: the current scene
     // before the kept objects, each depth first with roots and children in order.
     bool ComesFirst(const SceneObject& a, const SceneObject& b) const;
+    // The positions of objects (of this runtime's scenes) taken in that order; objects at the same
+    // place keep their order. Costs in proportion to the objects given, their depth and their
+    // siblings, plus one look at the root lists.
+    std::vector<size_t> HierarchyOrder(const std::vector<const SceneObject*>& objects) const;
 
     Clock& clock() const { return *clock_; }
     RoutineScheduler& routines() { return routines_; }

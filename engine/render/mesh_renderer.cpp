@@ -71,9 +71,15 @@ void MeshRenderer::SetVisible(bool visible) {
 
 Bounds MeshRenderer::bounds() const {
     const Transform& t = transform();
-    const MeshFilter* filter = GetComponent<MeshFilter>();
-    const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
     BoundsCache& cache = boundsCache_;
+    // A filter added or destroyed counts as a scene change, so the pointer is looked up again
+    // before a destroyed filter could be read.
+    if (!cache.valid || cache.filterFoundAt != detail::sceneChanges) {
+        cache.filter = GetComponent<MeshFilter>();
+        cache.filterFoundAt = detail::sceneChanges;
+    }
+    const MeshFilter* filter = cache.filter;
+    const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
     if (cache.valid && cache.transformChanges == t.changeCount() && cache.mesh == mesh &&
         (!mesh || cache.local == mesh->bounds))
         return cache.world;

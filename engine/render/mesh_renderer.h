@@ -22,6 +22,7 @@
 namespace engine {
 
 class Mesh;
+class MeshFilter;
 
 class MeshRenderer : public Component {
 public:
@@ -76,6 +77,9 @@ private:
     // The last bounds() and what it was worked out from.
     struct BoundsCache {
         bool valid = false;
+        // The object's MeshFilter as last found, good while nothing in the scenes changed.
+        const MeshFilter* filter = nullptr;
+        uint64_t filterFoundAt = 0;  // detail::sceneChanges then
         uint32_t transformChanges = 0;
         const Mesh* mesh = nullptr;
         Bounds local;

@@ -142,15 +142,18 @@ void UpdateVisibility(Runtime& runtime, float aspect) {
                              frustum.Overlaps(renderer->bounds());
         if (visible != renderer->isVisible()) changes.emplace_back(renderer, visible);
     }
+    if (changes.empty()) return;
+    std::vector<size_t> order(1, 0);
     if (changes.size() > 1) {
-        std::stable_sort(changes.begin(), changes.end(), [&](const auto& a, const auto& b) {
-            return runtime.ComesFirst(a.first->gameObject(), b.first->gameObject());
-        });
+        std::vector<const SceneObject*> objects;
+        objects.reserve(changes.size());
+        for (const auto& change : changes) objects.push_back(&change.first->gameObject());
+        order = runtime.HierarchyOrder(objects);
     }
     std::vector<Ref<MeshRenderer>> refs;
     refs.reserve(changes.size());
     for (const auto& change : changes) refs.emplace_back(change.first);
-    for (size_t i = 0; i < changes.size(); ++i) {
+    for (size_t i : order) {
         MeshRenderer* renderer = refs[i].Get();
         if (renderer && InScene(*renderer)) renderer->SetVisible(changes[i].second);
     }
