@@ -97,7 +97,7 @@ bool RaycastVehicle::Create(Rigidbody& body, const std::vector<VehicleWheelSetup
     for (const VehicleWheelSetup* w : usable) {
         // Hard points are given in the object's space; the body's frame sits at its centre of mass.
         const btVector3 point = ToBt(w->connectionPoint - bodyEntry.centerOfMass);
-        btWheelInfo& info = entry_->vehicle->addWheel(point, btVector3(0, -1, 0), btVector3(1, 0, 0), w->restLength,
+        btWheelInfo& info = entry_->vehicle->addWheel(point, btVector3(0, -1, 0), btVector3(-1, 0, 0), w->restLength,
                                                       w->radius, entry_->tuning, w->isFront);
         info.m_suspensionStiffness = w->suspensionStiffness;
         info.m_wheelsDampingCompression = w->dampingCompression;

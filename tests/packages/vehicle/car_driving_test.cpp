@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/content/scene_file.h"
+#include "engine/core/instantiate.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/physics/colliders.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/physics/physics.h"
+#include "game/cars/car_settings.h"
+#include "packages/vehicle/car_controller.h"
+
+namespace {
+
+using engine::Vector3;
+using vehicle::CarController;
+using vehicle::CarInput;
+
+class CarDrivingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SceneObject* ground = runtime.CreateObject("Ground");
+        ground->SetLayer(9);
+        ground->transform().SetPosition({0, 0, 4000});
+        ground->AddComponent<engine::MeshCollider>()->sharedMesh = engine::MeshBuilder::Plane(400, 10000);
+    }
+
+    CarController* Spawn(const std::shared_ptr<engine::ObjectTemplate>& model, Vector3 at) {
+        engine::SceneObject* car = engine::Instantiate(*model->root(), at, engine::Quaternion::Identity());
+        return car->GetComponent<CarController>();
+    }
+    void Drive(CarController& car, CarInput input, float seconds) {
+        car.input = input;
+        runtime.RunFrames(static_cast<int>(std::lround(seconds * 60)));
+    }
+    static float Yaw(const CarController& car) { return car.transform().eulerAngles().y; }
+
+    engine::Runtime runtime;
+};
+
+TEST_F(CarDrivingTest, EveryCatalogueCarAcceleratesHoldsItsTopSpeedBrakesAndTurns) {
+    auto catalogue = CarSettings::Instance();
+    ASSERT_TRUE(catalogue);
+    ASSERT_FALSE(catalogue->cars.empty());
+    float x = -150;
+    for (const CarState& entry : catalogue->cars) {
+        SCOPED_TRACE(entry.id);
+        ASSERT_TRUE(entry.gameModel);
+        CarController* car = Spawn(entry.gameModel, {x, 0.05f, 0});
+        x += 30;
+        ASSERT_TRUE(car);
+        Drive(*car, {}, 1.0f);
+        ASSERT_TRUE(car->driving());
+        EXPECT_LT(car->speed, 0.5f) << "creeps at rest";
+
+        // Flat out: reaches 100 km/h in reasonable time, then holds the top speed.
+        float to100 = -1, top = 0;
+        car->input = {.throttle = 1.0f};
+        for (int frame = 0; frame < 60 * 70; ++frame) {
+            runtime.RunFrame();
+            if (to100 < 0 && car->speed >= 100) to100 = static_cast<float>(frame) / 60.0f;
+            if (frame > 60 * 60) top = std::max(top, car->speed);
+        }
+        EXPECT_GT(to100, 2.0f);
+        EXPECT_LT(to100, 14.0f);
+        EXPECT_GT(car->speed, car->maxSpeed - 6.0f);
+        EXPECT_LT(top, car->maxSpeed + 2.0f);
+        EXPECT_GT(car->engineRPM, car->maxEngineRPM * 0.6f);
+        EXPECT_EQ(car->gear, CarController::GEAR_COUNT);
+        EXPECT_NEAR(car->transform().position().x, x - 30, 3.0f) << "runs straight";
+
+        // Brakes to a stop without backing up.
+        float stopped = -1;
+        car->input = {.brake = 1.0f};
+        for (int frame = 0; frame < 60 * 20 && stopped < 0; ++frame) {
+            runtime.RunFrame();
+            EXPECT_GT(car->ForwardSpeed(), -1.0f) << "backs up while braking";
+            if (car->speed < 1.0f) stopped = static_cast<float>(frame) / 60.0f;
+            else if (frame > 1) EXPECT_TRUE(car->braking);  // from the first step on
+        }
+        EXPECT_GT(stopped, 0.0f);
+        EXPECT_LT(stopped, 12.0f);
+        // Brake held at a standstill backs up, slowly.
+        Drive(*car, {.brake = 1.0f}, 4.0f);
+        EXPECT_TRUE(car->reversing);
+        EXPECT_LT(car->ForwardSpeed(), -10.0f);
+        EXPECT_GT(car->ForwardSpeed(), -CarController::REVERSE_SPEED - 1.0f);
+        Drive(*car, {.throttle = 1.0f}, 1.5f);  // the throttle brakes it
+        EXPECT_FALSE(car->reversing);
+        std::printf("%-8s 0-100 %.1f s, top %.1f of %.0f km/h, stop from top %.1f s\n", entry.id.c_str(), to100, top,
+                    car->maxSpeed, stopped);
+
+        // Turns: a slow full-lock circle turns the car round.
+        const float yaw0 = Yaw(*car);
+        float turned = 0, last = yaw0;
+        car->input = {.throttle = 0.4f, .steer = 1.0f};
+        for (int frame = 0; frame < 60 * 4; ++frame) {
+            runtime.RunFrame();
+            float d = Yaw(*car) - last;
+            if (d > 180) d -= 360;
+            if (d < -180) d += 360;
+            turned += d;
+            last = Yaw(*car);
+        }
+        EXPECT_GT(turned, 90.0f) << "turns right";
+        EXPECT_GT(car->transform().up().y, 0.9f) << "stays on its wheels";
+        engine::Destroy(&car->gameObject());
+        runtime.RunFrame();
+    }
+}
+
+TEST_F(CarDrivingTest, RideHeightMovesTheBody) {
+    auto catalogue = CarSettings::Instance();
+    ASSERT_TRUE(catalogue && !catalogue->cars.empty());
+    const auto& model = catalogue->cars.front().gameModel;
+    float heights[2] = {};
+    const float distances[2] = {0.1f, 0.4f};
+    for (int i = 0; i < 2; ++i) {
+        CarController* car = Spawn(model, {10.0f * static_cast<float>(i), 0.3f, 0});
+        for (vehicle::WheelCollider* w : car->FrontWheels()) w->suspensionDistance = distances[i];
+        for (vehicle::WheelCollider* w : car->RearWheels()) w->suspensionDistance = distances[i];
+        Drive(*car, {}, 3.0f);
+        heights[i] = car->transform().position().y;
+        // The visible wheel hangs where the ray puts it.
+        vehicle::WheelCollider* wheel = car->FrontWheels().front();
+        EXPECT_NEAR(wheel->wheelModel->transform().position().y, wheel->radius, 0.03f);
+    }
+    EXPECT_NEAR(heights[1] - heights[0], 0.3f, 0.05f);
+}
+
+TEST_F(CarDrivingTest, HeldBeforeTheStartRollsOutAfterTheFinish) {
+    auto catalogue = CarSettings::Instance();
+    ASSERT_TRUE(catalogue && !catalogue->cars.empty());
+    CarController* car = Spawn(catalogue->cars.front().gameModel, {0, 0.05f, 0});
+    car->canControl = false;
+    Drive(*car, {.throttle = 1.0f}, 3.0f);
+    EXPECT_LT(car->speed, 0.5f);
+    EXPECT_TRUE(car->braking);
+    car->canControl = true;
+    Drive(*car, {.throttle = 1.0f, .boost = true}, 2.0f);
+    EXPECT_GT(car->boostInput, 1.5f);
+    EXPECT_LT(car->boostReserve, 1.0f);
+    const float fast = car->speed;
+    EXPECT_GT(fast, 40.0f);
+    car->canControl = false;
+    car->KillEngine();
+    Drive(*car, {.throttle = 1.0f}, 1.0f);
+    EXPECT_GT(car->speed, fast * 0.7f) << "rolls on, no brakes";
+    EXPECT_LT(car->speed, fast + 1.0f) << "no drive";
+    EXPECT_FLOAT_EQ(car->engineRPM, 0.0f);
+    EXPECT_FLOAT_EQ(car->boostInput, 0.0f);
+}
+
+TEST_F(CarDrivingTest, BadWheelsAreLoggedAndTheCarStaysFinite) {
+    engine::Log::Capture capture;
+    struct Case {
+        const char* label;
+        float radius, mass;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"zero radius", 0.0f, 20.0f, "left out"},
+        {"negative mass", 0.3f, -5.0f, "left out"},
+        {"NaN radius", std::nanf(""), 20.0f, "left out"},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::SceneObject* root = runtime.CreateObject(c.label);
+        root->transform().SetPosition({x, 1, 0});
+        x += 10;
+        root->AddComponent<engine::BoxCollider>()->size = {1.8f, 0.6f, 4};
+        root->AddComponent<vehicle::CarRigidbody>();
+        engine::SceneObject* wheelObject = runtime.CreateObject("Wheel", root);
+        auto* wheel = wheelObject->AddComponent<vehicle::WheelCollider>();
+        wheel->radius = c.radius;
+        wheel->mass = c.mass;
+        auto* car = root->AddComponent<CarController>();
+        car->frontRightWheel = engine::Ref<vehicle::WheelCollider>(wheel);
+        Drive(*car, {.throttle = 1}, 1.0f);
+        EXPECT_TRUE(capture.Contains(std::string(c.label) + ": wheel Wheel has a radius, mass or suspension"));
+        EXPECT_TRUE(capture.Contains(std::string(c.label) + ": the car has no usable wheels"));
+        EXPECT_TRUE(std::isfinite(root->transform().position().y));
+    }
+    engine::SceneObject* bare = runtime.CreateObject("NoWheels");
+    bare->AddComponent<vehicle::CarRigidbody>();
+    auto* car = bare->AddComponent<CarController>();
+    Drive(*car, {.throttle = 1}, 0.5f);
+    EXPECT_TRUE(capture.Contains("NoWheels: the car has no usable wheels"));
+}
+
+}  // namespace
