@@ -33,19 +33,24 @@ float GapAhead(const CarController& car, float range, float& speedAhead) {
     return std::isfinite(best) ? std::max(0.0f, best - 2.3f) : best;
 }
 
-SteeringSituation CarAIControl::Situation(engine::Vector3 targetPosition, engine::Vector3 targetForward) const {
+SteeringSituation SituationFor(const CarController& car, engine::Vector3 target, engine::Vector3 targetForward,
+                               float cornerGrip) {
     SteeringSituation s;
-    s.position = transform().position();
-    s.forward = transform().forward();
-    s.speed = ForwardSpeed();
-    s.maxSpeed = maxSpeed;
-    s.steerLimit = SteerLimit();
-    s.target = targetPosition;
+    s.position = car.transform().position();
+    s.forward = car.transform().forward();
+    s.speed = car.ForwardSpeed();
+    s.maxSpeed = car.maxSpeed;
+    s.steerLimit = car.SteerLimit();
+    s.target = target;
     s.targetForward = targetForward;
     s.cornerGrip = cornerGrip;
     const float range = 8.0f + std::max(0.0f, s.speed) / 3.6f * 2.0f;
-    s.gapAhead = GapAhead(*this, range, s.speedAhead);
+    s.gapAhead = GapAhead(car, range, s.speedAhead);
     return s;
+}
+
+SteeringSituation CarAIControl::Situation(engine::Vector3 targetPosition, engine::Vector3 targetForward) const {
+    return SituationFor(*this, targetPosition, targetForward, cornerGrip);
 }
 
 void CarAIControl::Recover() {

@@ -54,6 +54,11 @@ private:
     float stuckTimer_ = 0.0f;
 };
 
+// What the steering law sees for a car heading for a target (the computer driver and the
+// automation's autodrive ask alike).
+SteeringSituation SituationFor(const CarController& car, engine::Vector3 target, engine::Vector3 targetForward,
+                               float cornerGrip);
+
 // The gap (metres) to a car in the way ahead of `car`, and that car's speed along our nose
 // (km/h); infinity when the way is clear within `range` metres.
 float GapAhead(const CarController& car, float range, float& speedAhead);

@@ -166,6 +166,7 @@ bool CarController::BuildVehicle() {
 }
 
 void CarController::FixedUpdate() {
+    if (autopilot) autopilot(*this);
     if (!driving()) {
         CarRigidbody* body = rigidbody();
         if (buildFailed_ || !body || body->isKinematic) return;

@@ -30,6 +30,7 @@
 //
 // Units: torque N·m, speed km/h, revs per minute, time seconds, angles degrees.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,9 @@ public:
 
     // ---- input, written by the driver before the fixed step ---------------------------------
     CarInput input;
+    // When set, called at the start of every fixed step to write `input` (the automation's
+    // autodrive); it takes the place of whoever else writes the input. Not copied.
+    std::function<void(CarController&)> autopilot;
 
     // ---- state, written by the driving model ----------------------------------------------
     float speed = 0.0f;       // km/h, never negative
