@@ -134,7 +134,14 @@ private:
     void ApplyBodyValues(PhysicsBodyEntry& entry);
     void WriteTransform(PhysicsBodyEntry& entry, Vector3 position, Quaternion rotation);
 
+    // Pairs form only between layers the matrix lets collide, and never between two static
+    // objects (walls standing on the ground have nothing to tell each other).
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+
     Scene* scene_;
+    PairFilter pairFilter_;
     btDefaultCollisionConfiguration config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;

@@ -78,6 +78,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene) {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), &config_);
     // The same steps give the same states only when pairs are processed in a fixed order.
     world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
+    world_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
     world_->setGravity(ToBt(Physics::Settings().gravity));
 }
 
@@ -97,6 +98,14 @@ PhysicsWorld::~PhysicsWorld() {
         if (entry->rigid) world_->removeRigidBody(entry->rigid.get());
         b->entry_ = nullptr;
     }
+}
+
+bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0) return false;
+    if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
+    const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    return !(oa && ob && oa->isStaticObject() && ob->isStaticObject());
 }
 
 PhysicsColliderEntry* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
@@ -382,7 +391,11 @@ void PhysicsWorld::PlaceOwnObject(PhysicsColliderEntry& entry, bool add) {
         entry.object->setUserIndex(static_cast<int>(PhysicsOwner::Collider));
         entry.object->setFriction(c.friction);
         entry.object->setRestitution(c.bounciness);
-        int flags = entry.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+        // A trigger that moves with a body counts as moving (it meets static colliders too);
+        // every other own object is static.
+        int flags = entry.object->getCollisionFlags();
+        const bool moving = c.isTrigger && AttachedRigidbody(c) != nullptr;
+        flags |= moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         entry.object->setCollisionFlags(flags);
         entry.object->setWorldTransform(pose);

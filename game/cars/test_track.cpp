@@ -6,10 +6,16 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "game/cars/car_settings.h"
 #include "game/data/game_data.h"
+#include "packages/vehicle/car_ai_control.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/route_target.h"
+
+namespace {
+constexpr float BOLDNESS_SPREAD = 0.08f;  // ± share of a driver's cornering grip
+}
 
 TestTrack::~TestTrack() = default;
 
@@ -49,6 +55,9 @@ void TestTrack::Start() {
             engine::Log::ErrorFormat("track", "TestTrack: car {0} has no computer-driver model", entry.id);
             continue;
         }
+        // Drivers differ a little in how bold they are in bends, by the game's random numbers.
+        if (auto* driver = dynamic_cast<vehicle::CarAIControl*>(car))
+            driver->cornerGrip *= 1.0f + engine::Random::Range(-BOLDNESS_SPREAD, BOLDNESS_SPREAD);
         auto* follow = car->gameObject().AddComponent<vehicle::RouteTarget>();
         follow->route = route;
         cars_.emplace_back(car);

@@ -11,17 +11,21 @@
 
 namespace vehicle {
 
-float GapAhead(const CarController& car, float range, float& speedAhead) {
+float GapAhead(const CarController& car, float range, float& speedAhead, int& passSide) {
     speedAhead = 0;
+    passSide = 1;
     const engine::Rigidbody* own = car.rigidbody();
     const engine::Transform& t = car.transform();
     const engine::Vector3 forward = t.forward();
     float best = std::numeric_limits<float>::infinity();
+    bool leftBlocked = false, rightBlocked = false;
     // Three rays at bonnet height: the middle and both front corners.
     for (float side : {-0.8f, 0.0f, 0.8f}) {
         const engine::Vector3 origin = t.TransformPoint({side, 0.7f, 0.0f});
         for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, forward, range)) {
             if (!hit.rigidbody || hit.rigidbody == own) continue;  // only other cars are in the way
+            if (side < 0) leftBlocked = true;
+            if (side > 0) rightBlocked = true;
             if (hit.distance < best) {
                 best = hit.distance;
                 speedAhead = engine::Vector3::Dot(hit.rigidbody->velocity(), forward) * 3.6f;
@@ -29,6 +33,7 @@ float GapAhead(const CarController& car, float range, float& speedAhead) {
             break;
         }
     }
+    passSide = rightBlocked && !leftBlocked ? -1 : 1;
     // From the car's middle: half a car length is the car itself.
     return std::isfinite(best) ? std::max(0.0f, best - 2.3f) : best;
 }
@@ -45,7 +50,7 @@ SteeringSituation SituationFor(const CarController& car, engine::Vector3 target,
     s.targetForward = targetForward;
     s.cornerGrip = cornerGrip;
     const float range = 8.0f + std::max(0.0f, s.speed) / 3.6f * 2.0f;
-    s.gapAhead = GapAhead(car, range, s.speedAhead);
+    s.gapAhead = GapAhead(car, range, s.speedAhead, s.passSide);
     return s;
 }
 

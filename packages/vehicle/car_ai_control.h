@@ -59,8 +59,9 @@ private:
 SteeringSituation SituationFor(const CarController& car, engine::Vector3 target, engine::Vector3 targetForward,
                                float cornerGrip);
 
-// The gap (metres) to a car in the way ahead of `car`, and that car's speed along our nose
-// (km/h); infinity when the way is clear within `range` metres.
-float GapAhead(const CarController& car, float range, float& speedAhead);
+// The gap (metres) to a car in the way ahead of `car`, that car's speed along our nose (km/h)
+// and the side with room to pass it (1 right, -1 left); infinity when the way is clear within
+// `range` metres.
+float GapAhead(const CarController& car, float range, float& speedAhead, int& passSide);
 
 }  // namespace vehicle

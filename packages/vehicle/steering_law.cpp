@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vehicle {
 
@@ -18,6 +19,17 @@ float SignedYaw(engine::Vector3 a, engine::Vector3 b) {
     return std::atan2(cross, dot) * 180.0f / PI;
 }
 
+constexpr float MIN_SPEED = 15.0f;    // km/h the law never plans below on an open road
+constexpr float PASS_MARGIN = 25.0f;  // km/h above a slow car while passing it
+constexpr float PASS_STEER = 0.4f;    // of full lock, added towards the passing side
+
+// Metres of gap at which following starts: two car lengths plus 1.2 s.
+float SafeGap(const SteeringSituation& s) { return 6.0f + std::max(0.0f, s.speed) / 3.6f * 1.2f; }
+bool Following(const SteeringSituation& s) { return std::isfinite(s.gapAhead) && s.gapAhead < SafeGap(s); }
+bool Passing(const SteeringSituation& s, float roadSpeed) {
+    return Following(s) && std::max(0.0f, s.speedAhead) < roadSpeed * 0.5f;
+}
+
 }  // namespace
 
 float DesiredSpeed(const SteeringSituation& s) {
@@ -30,17 +42,17 @@ float DesiredSpeed(const SteeringSituation& s) {
     const float radians = std::max(bend * PI / 180.0f, 1e-3f);
     const float radius = distance / radians;
     float speed = std::sqrt(std::max(0.0f, s.cornerGrip) * radius) * 3.6f;
-    speed = std::min(speed, s.maxSpeed);
-    // Following: at two seconds' gap or more nothing changes; closer, the speed falls to the
-    // other car's, and below it when nearly touching.
-    if (std::isfinite(s.gapAhead)) {
-        const float safe = 6.0f + std::max(0.0f, s.speed) / 3.6f * 1.2f;
-        if (s.gapAhead < safe) {
-            const float share = std::clamp((s.gapAhead - 3.0f) / (safe - 3.0f), 0.0f, 1.0f);
-            speed = std::min(speed, std::max(0.0f, s.speedAhead) * share);
-        }
+    speed = std::clamp(speed, MIN_SPEED, std::max(MIN_SPEED, s.maxSpeed));
+    if (Following(s)) {
+        // Closer than the safe gap, the speed falls towards the other car's (below it when
+        // nearly touching); a car far slower than the road allows is passed at a bit above its
+        // speed instead.
+        const float ahead = std::max(0.0f, s.speedAhead);
+        if (Passing(s, speed)) return std::min(speed, ahead + PASS_MARGIN);
+        const float share = std::clamp((s.gapAhead - 3.0f) / (SafeGap(s) - 3.0f), 0.0f, 1.0f);
+        speed = std::min(speed, ahead * share);
     }
-    return std::max(speed, 15.0f * (std::isfinite(s.gapAhead) && s.gapAhead < 5.0f ? 0.0f : 1.0f));
+    return speed;
 }
 
 CarInput SteerTowards(const SteeringSituation& s) {
@@ -53,6 +65,9 @@ CarInput SteerTowards(const SteeringSituation& s) {
     const float angle = SignedYaw(Flat(s.forward), toTarget);
     const float limit = std::max(s.steerLimit, 1.0f);
     input.steer = std::clamp(angle / limit, -1.0f, 1.0f);
+    SteeringSituation open = s;
+    open.gapAhead = std::numeric_limits<float>::infinity();
+    if (Passing(s, DesiredSpeed(open))) input.steer = std::clamp(input.steer + PASS_STEER * (s.passSide < 0 ? -1.0f : 1.0f), -1.0f, 1.0f);
     const float desired = DesiredSpeed(s);
     const float over = s.speed - desired;
     if (std::fabs(angle) > 100.0f && s.speed < 5.0f) {

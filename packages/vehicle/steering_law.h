@@ -6,7 +6,8 @@
 // the car's heading and the target's heading (the road's direction at the target), over the
 // distance to the target, says how tight the bend is; the speed is the one at which the tyres
 // hold that bend with `cornerGrip` m/s² sideways. Above that speed it brakes, below it drives.
-// A slower car close ahead caps the speed so the driver follows instead of ramming.
+// A slower car close ahead caps the speed so the driver follows instead of ramming; one much
+// slower than the road allows (a car stopped or crawling) is passed on the side with room.
 
 #include <limits>
 
@@ -26,6 +27,7 @@ struct SteeringSituation {
     float cornerGrip = 8.5f;          // m/s² of sideways grip the driver dares in a bend
     float gapAhead = std::numeric_limits<float>::infinity();  // metres to a car ahead in the way
     float speedAhead = 0;             // km/h of that car along our nose
+    int passSide = 1;                 // the side with room to pass that car: 1 right, -1 left
 };
 
 // What to ask of the car this step.
