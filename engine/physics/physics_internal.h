@@ -119,6 +119,7 @@ public:
 
     const std::vector<PhysicsBodyEntry*>& bodies() const { return bodyOrder_; }
     const std::vector<PhysicsColliderEntry*>& colliders() const { return colliderOrder_; }
+    const std::vector<PhysicsVehicleEntry*>& vehicles() const { return vehicles_; }
     PhysicsColliderEntry* ColliderOf(const btCollisionObject* object, int childIndex) const;
     bool dispatching() const { return dispatching_; }
 
@@ -159,6 +160,40 @@ private:
     bool structureDirty_ = true;
     bool dispatching_ = false;
     uint64_t nextSerial_ = 1;
+};
+
+// The wheel rays: the closest hit that is neither the car's own body nor a trigger, among the
+// layers the car collides with. (The stock raycaster hits triggers lying on the road.)
+class WheelRaycaster : public btVehicleRaycaster {
+public:
+    WheelRaycaster(btDynamicsWorld& world, btRigidBody& chassis) : world_(world), chassis_(chassis) {}
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Closest : btCollisionWorld::ClosestRayResultCallback {
+            const btCollisionObject* self;
+            int mask;
+            Closest(const btVector3& f, const btVector3& t, const btCollisionObject* s, int m)
+                : ClosestRayResultCallback(f, t), self(s), mask(m) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (object == self) return false;
+                if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+                return (proxy->m_collisionFilterGroup & mask) != 0;
+            }
+        };
+        const btBroadphaseProxy* own = chassis_.getBroadphaseHandle();
+        Closest ray(from, to, &chassis_, own ? own->m_collisionFilterMask : -1);
+        world_.rayTest(from, to, ray);
+        if (!ray.hasHit()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+
+private:
+    btDynamicsWorld& world_;
+    btRigidBody& chassis_;
 };
 
 // The world of a scene, made on first use.
