@@ -10,6 +10,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_builder.h"
 
 namespace {
@@ -245,6 +246,24 @@ TEST_F(PhysicsTest, RaycastByMaskAndTriggers) {
     EXPECT_EQ(hit.collider->name(), "Roof");
     EXPECT_NEAR(hit.distance, 7.5f, 0.05f);
     EXPECT_FALSE(Physics::SphereCast({-10, 5.7f, 0}, 0.5f, Vector3::Right(), hit, 20));
+}
+
+TEST_F(PhysicsTest, ScreenTapPicksTheObjectUnderIt) {
+    Box("Left", {-3, 0, 10}, {2, 2, 2}, false);
+    Box("Right", {3, 0, 10}, {2, 2, 2}, false);
+    auto* camera = runtime.CreateObject("Camera")->AddComponent<engine::Camera>();
+    runtime.RunFrame();
+    struct Case {
+        float x;
+        const char* picked;
+    };
+    for (const Case c : {Case{400, "Left"}, Case{880, "Right"}, Case{640, nullptr}}) {
+        SCOPED_TRACE(c.x);
+        engine::RaycastHit hit;
+        const bool any = Physics::RaycastFromScreen(*camera, {c.x, 360}, 1280, 720, hit);
+        ASSERT_EQ(any, c.picked != nullptr);
+        if (any) EXPECT_EQ(hit.collider->name(), c.picked);
+    }
 }
 
 TEST_F(PhysicsTest, OverlapSphereFindsTouchingColliders) {

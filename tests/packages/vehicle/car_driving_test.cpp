@@ -147,6 +147,10 @@ TEST_F(CarDrivingTest, HeldBeforeTheStartRollsOutAfterTheFinish) {
     EXPECT_LT(car->boostReserve, 1.0f);
     const float fast = car->speed;
     EXPECT_GT(fast, 40.0f);
+    // The engine sound follows the revs, up to the authored pitch at the limit.
+    ASSERT_TRUE(car->engineSound);
+    EXPECT_GT(car->engineSound->pitch, car->minEngineSoundPitch);
+    EXPECT_LE(car->engineSound->pitch, car->maxEngineSoundPitch);
     car->canControl = false;
     car->KillEngine();
     Drive(*car, {.throttle = 1.0f}, 1.0f);
