@@ -1,5 +1,6 @@
 #include "engine/physics/raycast_vehicle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -77,16 +78,21 @@ bool RaycastVehicle::Create(Rigidbody& body, const std::vector<VehicleWheelSetup
     return true;
 }
 
+// A value that is not finite counts as none, so a broken input cannot reach the simulation.
+namespace {
+float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+}  // namespace
+
 void RaycastVehicle::SetEngineForce(int wheel, float newtons) {
-    if (valid() && wheel >= 0 && wheel < wheelCount() && std::isfinite(newtons)) entry_->vehicle->applyEngineForce(newtons, wheel);
+    if (valid() && wheel >= 0 && wheel < wheelCount()) entry_->vehicle->applyEngineForce(FiniteOrZero(newtons), wheel);
 }
 
 void RaycastVehicle::SetBrake(int wheel, float impulse) {
-    if (valid() && wheel >= 0 && wheel < wheelCount() && std::isfinite(impulse)) entry_->vehicle->setBrake(impulse, wheel);
+    if (valid() && wheel >= 0 && wheel < wheelCount()) entry_->vehicle->setBrake(std::max(0.0f, FiniteOrZero(impulse)), wheel);
 }
 
 void RaycastVehicle::SetSteering(int wheel, float radians) {
-    if (valid() && wheel >= 0 && wheel < wheelCount() && std::isfinite(radians)) entry_->vehicle->setSteeringValue(radians, wheel);
+    if (valid() && wheel >= 0 && wheel < wheelCount()) entry_->vehicle->setSteeringValue(FiniteOrZero(radians), wheel);
 }
 
 void RaycastVehicle::SetSuspension(int wheel, float restLength, float stiffness, float dampingCompression,

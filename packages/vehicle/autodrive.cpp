@@ -31,7 +31,7 @@ std::string SetAutodrive(engine::Runtime& runtime, bool on) {
     car->autopilot = [routeRef](CarController& self) {
         const path::RoadPath* r = routeRef.Get();
         if (!r) {
-            self.input = CarInput{.brake = 1.0f};
+            self.input = CarInput{.brake = self.ForwardSpeed() > 0.5f ? 1.0f : 0.0f, .handbrake = true};
             return;
         }
         const RoutePoint ahead = RouteLookAhead(*r, self.transform().position(), self.ForwardSpeed());

@@ -88,7 +88,8 @@ void CarAIControl::Recover() {
 void CarAIControl::FixedUpdate() {
     engine::Transform* t = target.Get();
     if (!t) {
-        input = CarInput{.brake = 1.0f};
+        // Nowhere to go: brake to a stop and stay (a held brake at a standstill would back up).
+        input = CarInput{.brake = ForwardSpeed() > 0.5f ? 1.0f : 0.0f, .handbrake = true};
     } else {
         input = SteerTowards(Situation(t->position(), t->forward()));
     }

@@ -281,9 +281,12 @@ void CarController::Drive(float dt) {
         for (size_t i = 0; i < slots_.size(); ++i) driven.push_back(static_cast<int>(i));
 
     // Steering, rate-limited and narrowed with speed.
-    const float targetSteer = in.steer * SteerLimit();
-    const float step = std::max(0.0f, steerSpeed) * dt;
+    float targetSteer = in.steer * SteerLimit();
+    if (!std::isfinite(targetSteer)) targetSteer = 0;
+    const float step = std::isfinite(steerSpeed) ? std::max(0.0f, steerSpeed) * dt : 0.0f;
     steer_ += std::clamp(targetSteer - steer_, -step, step);
+    if (!std::isfinite(steer_)) steer_ = 0;
+    if (!std::isfinite(force)) force = 0;
 
     const float brakeImpulse = std::max(0.0f, std::isfinite(brakeTorque) ? brakeTorque : 0.0f) * dt;
     for (size_t i = 0; i < slots_.size(); ++i) {

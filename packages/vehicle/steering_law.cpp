@@ -58,8 +58,9 @@ float DesiredSpeed(const SteeringSituation& s) {
 CarInput SteerTowards(const SteeringSituation& s) {
     CarInput input;
     const engine::Vector3 toTarget = Flat(s.target - s.position);
-    if (toTarget.SqrMagnitude() < 1e-6f) {
-        input.brake = 1.0f;
+    if (!(toTarget.SqrMagnitude() >= 1e-6f)) {  // at the target, or a target that is not finite
+        input.brake = s.speed > 0.5f ? 1.0f : 0.0f;
+        input.handbrake = true;
         return input;
     }
     const float angle = SignedYaw(Flat(s.forward), toTarget);

@@ -13,7 +13,9 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/physics/physics.h"
 #include "game/cars/car_settings.h"
+#include "packages/path/road_path.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/route_target.h"
 
 namespace {
 
@@ -196,6 +198,35 @@ TEST_F(CarDrivingTest, BadWheelsAreLoggedAndTheCarStaysFinite) {
     auto* car = bare->AddComponent<CarController>();
     Drive(*car, {.throttle = 1}, 0.5f);
     EXPECT_TRUE(capture.Contains("NoWheels: the car has no usable wheels"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarDrivingTest, BrokenValuesAndRoutesStayContained) {
+    engine::Log::Capture capture;
+    auto catalogue = CarSettings::Instance();
+    ASSERT_TRUE(catalogue && !catalogue->cars.empty());
+    // Nonsense authored values: the car stays put and finite.
+    CarController* car = Spawn(catalogue->cars.front().gameModel, {0, 0.05f, 0});
+    car->maxSpeed = std::nanf("");
+    car->maxSteerAngle = std::nanf("");
+    car->engineTorque = -100;
+    Drive(*car, {.throttle = 1, .steer = std::nanf("")}, 2.0f);
+    EXPECT_TRUE(std::isfinite(car->transform().position().x));
+    EXPECT_LT(car->speed, 1.0f);
+    // A computer driver on a route of one point is logged by name and brakes.
+    engine::SceneObject* routeObject = runtime.CreateObject("ShortRoute");
+    auto* route = routeObject->AddComponent<path::RoadPath>();
+    route->points = {{0, 0, 0}, {0, 0, 0}};
+    engine::SceneObject* driver = engine::Instantiate(*catalogue->cars.front().aiModel->root(), Vector3{20, 0.05f, 0},
+                                                      engine::Quaternion::Identity());
+    driver->SetName("Lost");
+    driver->AddComponent<vehicle::RouteTarget>()->route = engine::Ref<path::RoadPath>(route);
+    runtime.RunFrames(120);
+    EXPECT_TRUE(capture.Contains("Lost: RouteTarget has no valid route"));
+    EXPECT_LT(driver->GetComponent<CarController>()->speed, 1.0f);
 }
 
 }  // namespace
