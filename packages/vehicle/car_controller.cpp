@@ -100,6 +100,14 @@ float CarController::GearTopSpeed(int g) const {
     return wheelRads * wheelRadius_ * KMH_PER_MS;
 }
 
+void CarController::UpdateGearing() {
+    // From the values as they are now: the race set-up and the tuning change them after a start.
+    const float top = std::max(10.0f, std::isfinite(maxSpeed) ? maxSpeed : 10.0f);
+    const float revLimit = std::max(1000.0f, std::isfinite(maxEngineRPM) ? maxEngineRPM : 1000.0f);
+    const float topWheelRads = top * TOP_GEAR_MARGIN / KMH_PER_MS / wheelRadius_;
+    finalDrive_ = revLimit / RPM_PER_RADS / topWheelRads / GEAR_RATIOS.back();
+}
+
 float CarController::SteerLimit() const {
     const float top = maxSpeed > 1.0f ? maxSpeed : 1.0f;
     const float t = std::clamp(std::fabs(forwardSpeed_) / top, 0.0f, 1.0f);
@@ -151,10 +159,7 @@ bool CarController::BuildVehicle() {
         return false;
     }
     wheelRadius_ = radiusSum / static_cast<float>(setups.size());
-    const float top = std::max(10.0f, std::isfinite(maxSpeed) ? maxSpeed : 10.0f);
-    const float revLimit = std::max(1000.0f, std::isfinite(maxEngineRPM) ? maxEngineRPM : 1000.0f);
-    const float topWheelRads = top * TOP_GEAR_MARGIN / KMH_PER_MS / wheelRadius_;
-    finalDrive_ = revLimit / RPM_PER_RADS / topWheelRads / GEAR_RATIOS.back();
+    UpdateGearing();
     if (!vehicle_) vehicle_ = std::make_unique<engine::RaycastVehicle>();
     if (!vehicle_->Create(*body, setups)) {
         buildFailed_ = true;
@@ -197,6 +202,7 @@ void CarController::Drive(float dt) {
         }
     }
 
+    UpdateGearing();
     // Along the nose only: a bounce or a slide sideways is not speed on the dial.
     forwardSpeed_ = engine::Vector3::Dot(body->velocity(), body->rotation() * engine::Vector3::Forward()) * KMH_PER_MS;
     speed = std::fabs(forwardSpeed_);

@@ -164,6 +164,7 @@ private:
     bool BuildVehicle();
     void Drive(float dt);
     float GearTopSpeed(int g) const;  // km/h at the rev limit in gear g
+    void UpdateGearing();
 
     std::unique_ptr<engine::RaycastVehicle> vehicle_;
     std::vector<WheelSlot> slots_;
