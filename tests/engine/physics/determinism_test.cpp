@@ -7,6 +7,8 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
+#include "support/run_camber.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -27,6 +29,24 @@ TEST(DeterminismTest, SameSeedSameBodiesAnotherSeedOthers) {
     engine::ProcessState::SimulateRelaunch();
     EXPECT_EQ(RaceHash(7), first) << "after a relaunch";
     EXPECT_NE(RaceHash(8), first) << "another seed";
+}
+
+// The state line a headless run of the test track logs at its end.
+std::string StateLine(const std::string& output) {
+    const size_t at = output.find("Physics: ");
+    return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+TEST(DeterminismTest, SeparateProcessesAgree) {
+    camber_test::TempFolder data;
+    const std::string args = "--headless --mute --scene TestTrack --seconds 20 --data-dir '" + data.Path().string() + "' --seed ";
+    const auto first = camber_test::RunCamber(args + "7");
+    const auto second = camber_test::RunCamber(args + "7");
+    const auto other = camber_test::RunCamber(args + "8");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_NE(StateLine(first.output), "") << first.output;
+    EXPECT_EQ(StateLine(second.output), StateLine(first.output));
+    EXPECT_NE(StateLine(other.output), StateLine(first.output));
 }
 
 }  // namespace
