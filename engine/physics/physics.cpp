@@ -284,6 +284,8 @@ void Physics::ApplySettings(const PhysicsSettings& settings) {
     FillMatrix(s);
 }
 
+void Physics::ReloadSettings() { Layers() = LayerState{}; }
+
 bool Physics::FilterOf(const Collider& collider, int& group, int& mask) {
     const PhysicsColliderEntry* entry = collider.physicsEntry_;
     if (!entry) return false;

@@ -113,6 +113,8 @@ public:
     static const PhysicsSettings& Settings();
     // Replaces the settings (tests); the layer names and the matrix are taken from them.
     static void ApplySettings(const PhysicsSettings& settings);
+    // Forgets the settings and run-time changes: the content file is read again on next use.
+    static void ReloadSettings();
 
     // ---- the world ----------------------------------------------------------------------------
     // The group and mask a collider's object was put in (for checks); false when not in a world.

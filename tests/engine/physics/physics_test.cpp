@@ -53,7 +53,7 @@ public:
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override { Physics::ApplySettings({}); }
-    void TearDown() override { Physics::ApplySettings({}); }
+    void TearDown() override { Physics::ReloadSettings(); }
 
     SceneObject* Box(const char* name, Vector3 position, Vector3 size, bool dynamic, int layer = 0) {
         SceneObject* o = runtime.CreateObject(name);
@@ -179,6 +179,10 @@ TEST_F(PhysicsTest, LayerMatrixFromSettings) {
     }
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 9));
+    // The game's own matrix, from content.
+    Physics::ReloadSettings();
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(engine::LayerMask::NameToLayer("UI"), engine::LayerMask::NameToLayer("Car")));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(engine::LayerMask::NameToLayer("Car"), engine::LayerMask::NameToLayer("Road")));
 }
 
 TEST_F(PhysicsTest, KinematicSwitchKeepsFilterAndPushesWithItsMove) {
