@@ -181,8 +181,10 @@ TEST_F(PhysicsTest, LayerMatrixFromSettings) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 9));
     // The game's own matrix, from content.
     Physics::ReloadSettings();
-    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(engine::LayerMask::NameToLayer("UI"), engine::LayerMask::NameToLayer("Car")));
-    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(engine::LayerMask::NameToLayer("Car"), engine::LayerMask::NameToLayer("Road")));
+    EXPECT_EQ(Physics::Settings().layers.at(8), "Car");  // read, and the layers named
+    const int ui = engine::LayerMask::NameToLayer("UI"), car = engine::LayerMask::NameToLayer("Car");
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(ui, car));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(car, engine::LayerMask::NameToLayer("Road")));
 }
 
 TEST_F(PhysicsTest, KinematicSwitchKeepsFilterAndPushesWithItsMove) {
