@@ -230,3 +230,33 @@ TEST_F(CarDrivingTest, BrokenValuesAndRoutesStayContained) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CarDrivingTest, AComputerDriverOnItsRoofIsPutBackOnTheRouteBehindItsProgress) {
+    auto catalogue = CarSettings::Instance();
+    ASSERT_TRUE(catalogue && !catalogue->cars.empty());
+    engine::SceneObject* routeObject = runtime.CreateObject("Straight");
+    auto* route = routeObject->AddComponent<path::RoadPath>();
+    route->points = {{0, 0, 0}, {0, 0, 500}};
+    engine::SceneObject* car = engine::Instantiate(*catalogue->cars.front().aiModel->root(), Vector3{0, 1.5f, 50},
+                                                   engine::Quaternion::Euler(0, 0, 180));
+    auto* driver = car->GetComponent<vehicle::CarAIControl>();
+    ASSERT_TRUE(driver);
+    auto* follow = car->AddComponent<vehicle::RouteTarget>();
+    follow->route = engine::Ref<path::RoadPath>(route);
+    runtime.RunFrames(60 * 2);
+    EXPECT_EQ(driver->recoveries, 0);
+    EXPECT_LT(car->transform().up().y, 0.0f) << "still on its roof";
+    runtime.RunFrames(60 * 3);
+    EXPECT_EQ(driver->recoveries, 1);
+    EXPECT_GT(car->transform().up().y, 0.95f);
+    EXPECT_GT(car->transform().forward().z, 0.95f) << "facing along the route";
+    EXPECT_LT(car->transform().position().z, 50.0f + 20.0f);
+    // And it drives on.
+    runtime.RunFrames(60 * 5);
+    EXPECT_GT(car->transform().position().z, 80.0f);
+    EXPECT_EQ(driver->recoveries, 1);
+}
+
+}  // namespace
