@@ -9,6 +9,8 @@
 #include "engine/core/random.h"
 #include "game/cars/car_settings.h"
 #include "game/data/game_data.h"
+#include "game/tuning/tuning_config.h"
+#include "game/tuning/tuning_controller.h"
 #include "packages/vehicle/car_ai_control.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/route_target.h"
@@ -43,7 +45,14 @@ void TestTrack::Start() {
         car->SetName(name);
         return car->GetComponent<vehicle::CarController>();
     };
-    if (auto* car = place(player.gameModel, *spawns[0], "PlayerCar")) cars_.emplace_back(car);
+    if (auto* car = place(player.gameModel, *spawns[0], "PlayerCar")) {
+        // The player's car as tuned in the garage.
+        if (auto* tuning = car->GetComponent<TuningController>()) {
+            tuning->Initialize();
+            tuning->Load();
+        }
+        cars_.emplace_back(car);
+    }
     else engine::Log::ErrorFormat("track", "TestTrack: car {0} has no game model", player.id);
 
     const int drivers = std::min<int>(std::max(0, computerDrivers), static_cast<int>(spawns.size()) - 1);
@@ -54,6 +63,11 @@ void TestTrack::Start() {
         if (!car) {
             engine::Log::ErrorFormat("track", "TestTrack: car {0} has no computer-driver model", entry.id);
             continue;
+        }
+        // Computer drivers in their factory look (nothing of theirs is saved).
+        if (auto* tuning = car->GetComponent<TuningController>(); tuning && tuning->config) {
+            tuning->Initialize();
+            tuning->ApplyState(tuning->config->DefaultState());
         }
         // Drivers differ a little in how bold they are in bends, by the game's random numbers.
         if (auto* driver = dynamic_cast<vehicle::CarAIControl*>(car))
