@@ -65,6 +65,8 @@ void CarController::Start() { BuildVehicle(); }
 
 void CarController::OnDisable() {
     if (vehicle_) vehicle_->Destroy();
+    for (auto& slot : slots_)
+        if (WheelCollider* w = slot.wheel.Get()) w->driven = false;
 }
 
 void CarController::KillEngine() {
@@ -184,6 +186,8 @@ void CarController::Drive(float dt) {
     CarRigidbody* body = rigidbody();
     if (!body || body->isKinematic) {
         vehicle_->Destroy();
+        for (auto& slot : slots_)
+            if (WheelCollider* w = slot.wheel.Get()) w->driven = false;
         return;
     }
     // Suspension changes (the tuning's ride height) take effect at once.
@@ -339,6 +343,7 @@ void CarController::Update() {
             w->spinDegrees = std::fmod(s.rotation * 180.0f / PI, 360.0f);
             w->steerAngle = s.steering * 180.0f / PI;
             w->skid = s.inContact ? std::clamp(1.0f - s.skid, 0.0f, 1.0f) : 0.0f;
+            w->driven = true;
             w->PlaceModel();
         }
     }

@@ -29,6 +29,14 @@ void WheelCollider::PlaceModel() const {
     t.SetLocalRotation(rotation);
 }
 
+void WheelCollider::LateUpdate() {
+    if (driven) return;
+    engine::SceneObject* model = wheelModel.Get();
+    if (!model || &model->transform() == &transform() || !std::isfinite(camber)) return;
+    const bool right = transform().localPosition().x > 0;
+    model->transform().SetLocalRotation(engine::Quaternion::AngleAxis(right ? -camber : camber, engine::Vector3::Forward()));
+}
+
 ENGINE_COMPONENT(vehicle::WheelCollider);
 
 }  // namespace vehicle

@@ -5,8 +5,9 @@
 //
 // While the car is driven, the wheel model object (the parent of the visible wheel, which the
 // tuning garage swaps) follows the wheel's ray every frame: it travels with the suspension,
-// turns with the steering, spins with the road and is tilted by the camber. Camber is looks
-// only: the tyre's grip does not change with it.
+// turns with the steering, spins with the road and is tilted by the camber. A car standing
+// still (the garage model) keeps its wheels where they are and shows the camber tilt only.
+// Camber is looks only: the tyre's grip does not change with it.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -52,9 +53,14 @@ public:
     // the wheel's position: x > 0 is the right side).
     void PlaceModel() const;
 
+    // Set by the car while it drives this wheel.
+    bool driven = false;
+
     WheelCollider() = default;
     WheelCollider(const WheelCollider&) = default;
     ~WheelCollider() override;
+
+    void LateUpdate() override;
 };
 
 }  // namespace vehicle

@@ -126,13 +126,31 @@ TEST_F(CarDrivingTest, RideHeightMovesTheBody) {
         CarController* car = Spawn(model, {10.0f * static_cast<float>(i), 0.3f, 0});
         for (vehicle::WheelCollider* w : car->FrontWheels()) w->suspensionDistance = distances[i];
         for (vehicle::WheelCollider* w : car->RearWheels()) w->suspensionDistance = distances[i];
+        car->frontRightWheel->camber = -4.0f;
+        car->frontLeftWheel->camber = -4.0f;
         Drive(*car, {}, 3.0f);
         heights[i] = car->transform().position().y;
-        // The visible wheel hangs where the ray puts it.
-        vehicle::WheelCollider* wheel = car->FrontWheels().front();
-        EXPECT_NEAR(wheel->wheelModel->transform().position().y, wheel->radius, 0.03f);
+        // The visible wheel hangs where the ray puts it, its top tilted inwards by the camber.
+        for (vehicle::WheelCollider* wheel : car->FrontWheels()) {
+            const engine::Transform& model = wheel->wheelModel->transform();
+            EXPECT_NEAR(model.position().y, wheel->radius, 0.03f);
+            const float inwards = wheel->transform().localPosition().x > 0 ? -model.up().x : model.up().x;
+            EXPECT_NEAR(inwards, std::sin(4.0f * 3.14159265f / 180.0f), 0.01f);
+        }
     }
     EXPECT_NEAR(heights[1] - heights[0], 0.3f, 0.05f);
+}
+
+TEST_F(CarDrivingTest, AStandingCarShowsItsCamber) {
+    engine::SceneObject* wheelObject = runtime.CreateObject("WheelFR");
+    wheelObject->transform().SetLocalPosition({0.8f, 0.5f, 1.3f});
+    engine::SceneObject* model = runtime.CreateObject("Model", wheelObject);
+    auto* wheel = wheelObject->AddComponent<vehicle::WheelCollider>();
+    wheel->wheelModel = engine::Ref<engine::SceneObject>(model);
+    wheel->camber = -5.0f;
+    runtime.RunFrame();
+    EXPECT_NEAR(-model->transform().up().x, std::sin(5.0f * 3.14159265f / 180.0f), 1e-3f);
+    EXPECT_EQ(model->transform().localPosition(), Vector3{});  // not moved
 }
 
 TEST_F(CarDrivingTest, HeldBeforeTheStartRollsOutAfterTheFinish) {
