@@ -342,6 +342,7 @@ uint64_t Physics::StateHash(const Runtime& runtime) {
 
 void Physics::Step(Runtime& runtime) {
     const float dt = Time::FixedDeltaTime();
+    MoveToTheirScenes();
     for (PhysicsWorld* world : WorldsOf(runtime)) world->Step(dt);
 }
 

@@ -98,7 +98,8 @@ public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld();
 
-    Scene& scene() const { return *scene_; }
+    // Compared by address only: a world may outlive its scene until its last entry moves out.
+    const Scene* scenePointer() const { return scene_; }
     btDiscreteDynamicsWorld& bullet() { return *world_; }
     bool empty() const { return colliders_.empty() && bodies_.empty(); }
 
@@ -113,6 +114,8 @@ public:
 
     // Takes up structure changes and Transforms moved by code.
     void Sync();
+    // Hands bodies and colliders whose objects went to another scene to that scene's world.
+    void MoveOutsiders();
     void Step(float dt);
     void DispatchContacts();
     void Interpolate(float alpha);
@@ -201,5 +204,7 @@ PhysicsWorld* WorldOf(Scene& scene, bool create);
 // Drops a world that has nothing left in it (unless it is delivering events).
 void DropWorldIfEmpty(PhysicsWorld* world);
 std::vector<PhysicsWorld*> WorldsOf(const Runtime& runtime);
+// Before a step: bodies and colliders follow their objects into other scenes.
+void MoveToTheirScenes();
 
 }  // namespace engine

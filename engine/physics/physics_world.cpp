@@ -50,7 +50,7 @@ void InstallInRuntime(Runtime& runtime) {
 
 PhysicsWorld* WorldOf(Scene& scene, bool create) {
     for (auto& world : Worlds())
-        if (&world->scene() == &scene) return world.get();
+        if (world->scenePointer() == &scene) return world.get();
     if (!create) return nullptr;
     Worlds().push_back(std::make_unique<PhysicsWorld>(scene));
     if (Runtime* runtime = scene.runtime()) InstallInRuntime(*runtime);
@@ -63,10 +63,40 @@ void DropWorldIfEmpty(PhysicsWorld* world) {
 }
 
 std::vector<PhysicsWorld*> WorldsOf(const Runtime& runtime) {
+    // By address: the runtime's two scenes (a world outliving its scene is never looked into).
     std::vector<PhysicsWorld*> found;
     for (auto& world : Worlds())
-        if (world->scene().runtime() == &runtime) found.push_back(world.get());
+        if (world->scenePointer() == &runtime.scene() || world->scenePointer() == &runtime.persistentScene())
+            found.push_back(world.get());
     return found;
+}
+
+void MoveToTheirScenes() {
+    // Every world, also one whose scene is gone: what it still holds was moved out of it.
+    std::vector<PhysicsWorld*> all;
+    for (auto& world : Worlds()) all.push_back(world.get());
+    for (PhysicsWorld* world : all) {
+        world->MoveOutsiders();
+        DropWorldIfEmpty(world);
+    }
+}
+
+void PhysicsWorld::MoveOutsiders() {
+    // An object kept across scene loads moves to the persistent scene: its body and colliders go
+    // to that scene's world (leaving the pairs they were in here).
+    std::vector<Rigidbody*> bodies;
+    for (PhysicsBodyEntry* b : bodyOrder_)
+        if (&b->body->gameObject().scene() != scene_) bodies.push_back(b->body);
+    std::vector<PhysicsCollider*> colliders;
+    for (PhysicsColliderEntry* c : colliderOrder_)
+        if (&c->collider->gameObject().scene() != scene_) colliders.push_back(c->collider);
+    if (bodies.empty() && colliders.empty()) return;
+    for (PhysicsCollider* c : colliders) RemoveCollider(*c);
+    for (Rigidbody* b : bodies) RemoveBody(*b);
+    for (Rigidbody* b : bodies)
+        if (PhysicsWorld* to = WorldOf(b->gameObject().scene(), true)) to->AddBody(*b);
+    for (PhysicsCollider* c : colliders)
+        if (PhysicsWorld* to = WorldOf(c->gameObject().scene(), true)) to->AddCollider(*c);
 }
 
 // ---- world --------------------------------------------------------------------------------------

@@ -344,6 +344,21 @@ TEST_F(PhysicsTest, BadShapesAreLoggedAndLeftOut) {
     EXPECT_TRUE(std::isfinite(nan->transform().position().x));
 }
 
+TEST_F(PhysicsTest, ABodyKeptAcrossLoadsGoesOnInThePersistentWorld) {
+    Ground();
+    SceneObject* ball = runtime.CreateObject("Ball");
+    ball->transform().SetPosition({0, 4, 0});
+    ball->AddComponent<SphereCollider>();
+    ball->AddComponent<Rigidbody>();
+    runtime.RunFrames(10);
+    engine::DontDestroyOnLoad(*ball);
+    runtime.LoadScene(std::make_unique<engine::Scene>("Next", 1));
+    const float y = ball->transform().position().y;
+    runtime.RunFrames(60);
+    EXPECT_EQ(Physics::BodyCount(runtime), 1u);
+    EXPECT_LT(ball->transform().position().y, y - 1.0f);  // the ground went with its scene: it falls on
+}
+
 TEST_F(PhysicsTest, EachSceneGetsAFreshWorld) {
     Ground();
     Box("Crate", {0, 3, 0}, {1, 1, 1}, true);
