@@ -753,29 +753,31 @@ void PhysicsWorld::DispatchContacts() {
     struct Event {
         enum Kind { Enter, Stay, Exit } kind;
         PhysicsPair pair;
+        PhysicsCollider* ca;  // the colliders as they were when the list was made: a receiver may
+        PhysicsCollider* cb;  // take one out of the world, and its entry with it
     };
     std::vector<Event> events;
     std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> next;
     for (auto& [key, pair] : stepPairs_) {
         if (!pair.a->collider->Alive() || !pair.b->collider->Alive()) continue;
-        events.push_back({pairs_.count(key) ? Event::Stay : Event::Enter, pair});
+        events.push_back({pairs_.count(key) ? Event::Stay : Event::Enter, pair, pair.a->collider, pair.b->collider});
         next.emplace(key, pair);
     }
     for (auto& [key, pair] : pairs_)
-        if (!next.count(key)) events.push_back({Event::Exit, pair});
+        if (!next.count(key)) events.push_back({Event::Exit, pair, pair.a->collider, pair.b->collider});
     pairs_ = std::move(next);
 
-    // Receivers may take colliders out of the world (and with them their exits): an event whose
-    // collider left in the meantime is dropped.
+    // An event whose collider left the world in the meantime (its exits went out as it left) is
+    // dropped; entries are only looked at once they are known to be still here.
+    auto stillHere = [&](PhysicsColliderEntry* entry, PhysicsCollider* collider) {
+        auto it = colliders_.find(collider);
+        return it != colliders_.end() && it->second.get() == entry;
+    };
     for (const Event& e : events) {
-        Ref<Collider> a(e.pair.a->collider), b(e.pair.b->collider);
-        auto stillHere = [&](PhysicsColliderEntry* entry, Collider* collider) {
-            auto it = colliders_.find(static_cast<PhysicsCollider*>(collider));
-            return it != colliders_.end() && it->second.get() == entry;
-        };
-        Collider* ca = e.pair.a->collider;
-        Collider* cb = e.pair.b->collider;
-        if (e.kind != Event::Exit && (!a || !b)) continue;
+        PhysicsCollider* ca = e.ca;
+        PhysicsCollider* cb = e.cb;
+        if (!stillHere(e.pair.a, ca) || !stillHere(e.pair.b, cb)) continue;
+        if (e.kind != Event::Exit && (!ca->Alive() || !cb->Alive())) continue;
         auto send = [&](Collider& self, Collider& other, Vector3 normal, Vector3 relative) {
             std::vector<Ref<SceneObject>> objects{Ref<SceneObject>(&self.gameObject())};
             if (Rigidbody* body = AttachedRigidbody(self); body && &body->gameObject() != &self.gameObject())

@@ -29,10 +29,12 @@ public:
     int triggerEnters = 0, triggerStays = 0, triggerExits = 0;
     int collisionEnters = 0, collisionExits = 0;
     bool destroySelfOnEnter = false;
+    bool deactivateOtherOnEnter = false;
     Vector3 lastNormal{};
-    void OnTriggerEnter(Collider&) override {
+    void OnTriggerEnter(Collider& other) override {
         ++triggerEnters;
         if (destroySelfOnEnter) engine::Destroy(&gameObject());
+        if (deactivateOtherOnEnter) other.gameObject().SetActive(false);
     }
     void OnTriggerStay(Collider&) override { ++triggerStays; }
     void OnTriggerExit(Collider&) override { ++triggerExits; }
@@ -105,15 +107,17 @@ TEST_F(PhysicsTest, InterpolatedTransformMovesEveryFrame) {
 TEST_F(PhysicsTest, TriggerEnterAndExitOnceEach) {
     struct Case {
         const char* label;
-        bool destroyInside;
+        bool destroyInside, deactivatedByGate;
     };
-    for (const Case c : {Case{"passes through", false}, Case{"destroyed inside", true}}) {
+    for (const Case c : {Case{"passes through", false, false}, Case{"destroyed inside", true, false},
+                         Case{"deactivated by the gate", false, true}}) {
         SCOPED_TRACE(c.label);
         engine::Runtime local;
         SceneObject* gate = local.CreateObject("Gate");
         gate->AddComponent<BoxCollider>()->isTrigger = true;
         gate->GetComponent<BoxCollider>()->size = {4, 4, 1};
         auto* gateProbe = gate->AddComponent<ContactProbe>();
+        gateProbe->deactivateOtherOnEnter = c.deactivatedByGate;
         SceneObject* ball = local.CreateObject("Ball");
         ball->transform().SetPosition({0, 0, -5});
         ball->AddComponent<SphereCollider>()->radius = 0.5f;
@@ -126,7 +130,7 @@ TEST_F(PhysicsTest, TriggerEnterAndExitOnceEach) {
         local.RunFrames(90);
         EXPECT_EQ(gateProbe->triggerEnters, 1);
         EXPECT_EQ(gateProbe->triggerExits, 1);
-        if (!c.destroyInside) {
+        if (!c.destroyInside && !c.deactivatedByGate) {
             EXPECT_EQ(ballProbe->triggerEnters, 1);
             EXPECT_EQ(ballProbe->triggerExits, 1);
             EXPECT_GT(gateProbe->triggerStays, 0);
