@@ -177,22 +177,38 @@ void PhysicsWorld::SendExits(PhysicsColliderEntry& leaving) {
         if (it->second.a == &leaving || it->second.b == &leaving) it = stepPairs_.erase(it);
         else ++it;
     }
-    for (const PhysicsPair& pair : ended) {
-        Collider& a = *pair.a->collider;
-        Collider& b = *pair.b->collider;
-        auto targets = [](Collider& c) {
-            std::vector<Ref<SceneObject>> objects{Ref<SceneObject>(&c.gameObject())};
-            if (Rigidbody* body = AttachedRigidbody(c); body && &body->gameObject() != &c.gameObject())
-                objects.emplace_back(&body->gameObject());
-            return objects;
-        };
-        if (pair.trigger) {
+    struct Ended {
+        PhysicsPair pair;
+        PhysicsCollider* a;
+        PhysicsCollider* b;
+    };
+    std::vector<Ended> list;
+    for (const PhysicsPair& pair : ended) list.push_back({pair, pair.a->collider, pair.b->collider});
+    // Receivers may take other colliders out meanwhile: an entry is read only while it is here.
+    auto here = [&](PhysicsColliderEntry* entry, PhysicsCollider* collider) {
+        if (entry == &leaving) return true;
+        auto it = colliders_.find(collider);
+        return it != colliders_.end() && it->second.get() == entry;
+    };
+    auto targets = [](Collider& c) {
+        std::vector<Ref<SceneObject>> objects{Ref<SceneObject>(&c.gameObject())};
+        if (Rigidbody* body = AttachedRigidbody(c); body && &body->gameObject() != &c.gameObject())
+            objects.emplace_back(&body->gameObject());
+        return objects;
+    };
+    for (const Ended& e : list) {
+        if (!here(e.pair.a, e.a) || !here(e.pair.b, e.b)) continue;
+        Collider& a = *e.a;
+        Collider& b = *e.b;
+        if (e.pair.trigger) {
             for (auto& o : targets(a)) if (o) o->SendTriggerExit(b);
+            if (!here(e.pair.a, e.a) || !here(e.pair.b, e.b)) continue;
             for (auto& o : targets(b)) if (o) o->SendTriggerExit(a);
         } else {
-            Collision forA{Ref<Collider>(&b), Ref<SceneObject>(&b.gameObject()), pair.relativeVelocity, {}};
-            Collision forB{Ref<Collider>(&a), Ref<SceneObject>(&a.gameObject()), pair.relativeVelocity * -1.0f, {}};
+            Collision forA{Ref<Collider>(&b), Ref<SceneObject>(&b.gameObject()), e.pair.relativeVelocity, {}};
+            Collision forB{Ref<Collider>(&a), Ref<SceneObject>(&a.gameObject()), e.pair.relativeVelocity * -1.0f, {}};
             for (auto& o : targets(a)) if (o) o->SendCollisionExit(forA);
+            if (!here(e.pair.a, e.a) || !here(e.pair.b, e.b)) continue;
             for (auto& o : targets(b)) if (o) o->SendCollisionExit(forB);
         }
     }
