@@ -265,9 +265,15 @@ void CarController::Drive(float dt) {
     engineRPM += (targetRPM - engineRPM) * follow;
 
     // Boost: drains while it drives, refills while it does not.
-    const bool boosting = in.boost && boostReserve > 0 && engineRunning_ && throttle > 0 && !reverse;
-    if (boosting) boostReserve = std::max(0.0f, boostReserve - dt / std::max(0.1f, boostDuration));
-    else boostReserve = std::min(1.0f, boostReserve + dt / std::max(0.1f, boostRefillTime));
+    // Once emptied, the boost waits for the button to be let go before it drives again.
+    if (!in.boost) boostSpent_ = false;
+    const bool boosting = in.boost && !boostSpent_ && boostReserve > 0 && engineRunning_ && !reverse;
+    if (boosting) {
+        boostReserve = std::max(0.0f, boostReserve - dt / std::max(0.1f, boostDuration));
+        if (boostReserve <= 0) boostSpent_ = true;
+    } else {
+        boostReserve = std::min(1.0f, boostReserve + dt / std::max(0.1f, boostRefillTime));
+    }
     boostInput = boosting ? 2.0f : 0.0f;
 
     // Engine force at the wheels.

@@ -170,6 +170,7 @@ private:
     std::vector<WheelSlot> slots_;
     bool engineRunning_ = true;
     bool buildFailed_ = false;
+    bool boostSpent_ = false;    // emptied while held: off until let go
     float steer_ = 0.0f;          // degrees now
     float shiftTimer_ = 0.0f;     // seconds left of a gear change
     float forwardSpeed_ = 0.0f;   // km/h, signed

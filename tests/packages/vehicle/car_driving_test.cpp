@@ -278,3 +278,23 @@ TEST_F(CarDrivingTest, AComputerDriverOnItsRoofIsPutBackOnTheRouteBehindItsProgr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CarDrivingTest, BoostDrainsWhileHeldAndRefillsAfter) {
+    auto catalogue = CarSettings::Instance();
+    ASSERT_TRUE(catalogue && !catalogue->cars.empty());
+    CarController* car = Spawn(catalogue->cars.front().gameModel, {0, 0.05f, 0});
+    Drive(*car, {}, 0.5f);
+    Drive(*car, {.throttle = 1.0f, .boost = true}, car->boostDuration * 0.5f);
+    EXPECT_GT(car->boostInput, 1.5f);
+    EXPECT_NEAR(car->boostReserve, 0.5f, 0.05f);
+    Drive(*car, {.throttle = 1.0f, .boost = true}, car->boostDuration * 0.7f);
+    EXPECT_FLOAT_EQ(car->boostInput, 0.0f) << "empty: no boost although held";
+    EXPECT_LT(car->boostReserve, 0.1f);
+    const float low = car->boostReserve;
+    Drive(*car, {.throttle = 1.0f}, car->boostRefillTime * 0.5f);
+    EXPECT_NEAR(car->boostReserve - low, 0.5f, 0.05f);
+}
+
+}  // namespace
