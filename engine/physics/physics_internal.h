@@ -112,8 +112,9 @@ public:
     void AddVehicle(PhysicsVehicleEntry& vehicle);
     void RemoveVehicle(PhysicsVehicleEntry& vehicle);
 
-    // Takes up structure changes and Transforms moved by code.
-    void Sync();
+    // Takes up structure changes and Transforms moved by code. Before a step the bodies' bounding
+    // boxes are left to the step itself (it updates every moving body's).
+    void Sync(bool beforeStep = false);
     // Hands bodies and colliders whose objects went to another scene to that scene's world.
     void MoveOutsiders();
     void Step(float dt);

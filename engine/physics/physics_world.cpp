@@ -632,7 +632,7 @@ void PhysicsWorld::WriteTransform(PhysicsBodyEntry& entry, Vector3 position, Qua
     entry.written = true;
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool beforeStep) {
     if (structureDirty_) {
         structureDirty_ = false;
         ResolveOwners();
@@ -666,7 +666,7 @@ void PhysicsWorld::Sync() {
         entry->writtenPosition = position;
         entry->writtenRotation = rotation;
         entry->written = true;
-        world_->updateSingleAabb(entry->rigid.get());
+        if (!beforeStep) world_->updateSingleAabb(entry->rigid.get());
     }
     // Static colliders and triggers follow their Transforms.
     for (PhysicsColliderEntry* entry : colliderOrder_) {
@@ -694,7 +694,7 @@ void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
 }
 
 void PhysicsWorld::Step(float dt) {
-    Sync();
+    Sync(true);
     world_->stepSimulation(dt, 0);
     stepped_ = true;
     for (PhysicsBodyEntry* entry : bodyOrder_) {
