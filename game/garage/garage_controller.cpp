@@ -11,6 +11,7 @@
 #include "game/data/purchase_manager.h"
 #include "game/garage/car_service_camera.h"
 #include "game/garage/garage_tuning_controller.h"
+#include "game/garage/garage_wheel_pose.h"
 #include "game/shell/utilities.h"
 #include "game/tuning/tuning_controller.h"
 
@@ -127,6 +128,7 @@ void GarageController::ShowCars() {
             engine::SceneObject* model = car->InstantiateGarageModel(position, rotation);
             if (!model) continue;  // logged by the catalogue; the slot stays empty
             slot = engine::Ref<engine::SceneObject>(model);
+            model->AddComponent<GarageWheelPose>();
             if (auto* tuning = model->GetComponent<TuningController>()) tuning->Initialize();
             else engine::Log::WarningFormat(LOG, "The garage model of {0} has no tuning controller", car->id);
         }
