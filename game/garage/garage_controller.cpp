@@ -10,6 +10,7 @@
 #include "game/data/player_money_new.h"
 #include "game/data/purchase_manager.h"
 #include "game/garage/car_service_camera.h"
+#include "game/garage/car_stats_ui.h"
 #include "game/garage/garage_tuning_controller.h"
 #include "game/garage/garage_wheel_pose.h"
 #include "game/shell/utilities.h"
@@ -155,6 +156,7 @@ void GarageController::OnCarChanged(int32_t car, bool tuningMode) {
     CarRef state = CatalogueCar(car);
     if (!state) return;
     if (ui) ui->ShowCarInfo(state.get());
+    ShowStats(car, !state->Locked());
     if (state->Locked()) {
         if (ui && ui->buyButton) {
             if (Offerable(*state)) ui->buyButton->OnChange(state, this);
@@ -170,6 +172,16 @@ void GarageController::OnCarChanged(int32_t car, bool tuningMode) {
         if (tuningController) tuningController->SetCar(TuningOf(car));
         if (ui) ui->SetCarButtons(true);
     }
+}
+
+void GarageController::ShowStats(int32_t index, bool reference) {
+    CarStatsUI* panel = stats.Get();
+    if (!panel || index < 0 || static_cast<size_t>(index) >= cars.size() || !cars[static_cast<size_t>(index)]) return;
+    auto* controller = cars[static_cast<size_t>(index)]->GetComponent<vehicle::CarController>();
+    const bool hadCar = panel->Car() != nullptr;
+    panel->SetCar(controller);
+    if (reference || !hadCar) panel->Refresh();
+    else panel->OnStatsChanged();
 }
 
 void GarageController::Revert() {

@@ -26,6 +26,7 @@
 #include "game/garage/gui_group.h"
 
 class CarServiceCamera;
+class CarStatsUI;
 class CarState;
 class GarageTuningController;
 class GarageUI;
@@ -42,6 +43,8 @@ public:
     engine::Ref<CarServiceCamera> cam;
     engine::Ref<GarageTuningController> tuningController;
     engine::Ref<GarageUI> ui;
+    // Optional: the stats of the car on display; a car browsed is compared with the chosen one.
+    engine::Ref<CarStatsUI> stats;
     std::vector<engine::Ref<engine::SceneObject>> cars;  // one garage model per catalogue car
     bool initialized = false;
 
@@ -51,6 +54,7 @@ public:
         f("cam", cam);
         f("tuningController", tuningController);
         f("ui", ui);
+        f("stats", stats);
     }
 
     int32_t CurrentCar() const { return currentCar_; }
@@ -71,6 +75,9 @@ public:
     TuningController* TuningOf(int32_t index) const;
 
 private:
+    // Gives the stats panel the car on display: the reference when owned, compared otherwise.
+    void ShowStats(int32_t index, bool reference);
+
     int32_t currentCar_ = 0;
 };
 
