@@ -134,6 +134,16 @@ std::optional<std::string> GameDataAsText(const std::string& key) {
     return FloatText(GameData::GetFloat(key, 0.0f));
 }
 
+// The key of a menu key name, or nullopt.
+std::optional<engine::KeyCode> MenuKeyCode(const std::string& name) {
+    if (name == "up") return engine::KeyCode::UpArrow;
+    if (name == "down") return engine::KeyCode::DownArrow;
+    if (name == "left") return engine::KeyCode::LeftArrow;
+    if (name == "right") return engine::KeyCode::RightArrow;
+    if (name == "enter") return engine::KeyCode::Return;
+    return std::nullopt;
+}
+
 struct CommandShape {
     const char* word;
     ScriptOp op;
@@ -146,7 +156,7 @@ const std::vector<CommandShape>& Shapes() {
         {"tap", ScriptOp::Tap, {"an object path"}},
         {"drag", ScriptOp::Drag, {"an object path", "a distance DX in pixels", "a distance DY in pixels"}},
         {"type", ScriptOp::Type, {"an object path", "a text"}},
-        {"key", ScriptOp::KeyBack, {"a key (back)"}},
+        {"key", ScriptOp::KeyBack, {"a key (back, up, down, left, right or enter)"}},
         {"ad", ScriptOp::AdFinish, {"finish or skip"}},
         {"expect-text", ScriptOp::ExpectText, {"an object path", "the expected text"}},
         {"expect-active", ScriptOp::ExpectActive, {"an object path", "true or false"}},
@@ -203,7 +213,8 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
             command.text = arg(1);
             break;
         case ScriptOp::KeyBack:
-            if (arg(0) != "back") return "key: " + Quote(arg(0)) + " is not a known key (back)";
+            if (!MenuKeyCode(arg(0)) && arg(0) != "back")
+                return "key: " + Quote(arg(0)) + " is not a known key (back, up, down, left, right or enter)";
             command.target = arg(0);
             break;
         case ScriptOp::AdFinish:
@@ -447,6 +458,7 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
         case ScriptOp::Drag: return RunDrag(command, runtime);
         case ScriptOp::Type: return RunType(command, runtime);
         case ScriptOp::KeyBack:
+            if (command.target != "back") return RunMenuKey(command);
             if (phase_ == 0) {
                 engine::Input::PressBack();
                 return Progress::NextFrame;
@@ -570,6 +582,20 @@ ScriptRunner::Progress ScriptRunner::RunExpectPref(const ScriptCommand& command)
     std::optional<std::string> value = PrefAsText(command.target);
     if (!value) return Fail(command, "expected " + Quote(command.text) + ", found no saved value");
     if (*value != command.text) return Fail(command, "expected " + Quote(command.text) + ", found " + Quote(*value));
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::RunMenuKey(const ScriptCommand& command) {
+    const std::optional<engine::KeyCode> key = MenuKeyCode(command.target);
+    if (!key) return Fail(command, "not a known key");
+    if (phase_ == 0) {
+        engine::Input::KeyDown(*key);
+        return Progress::NextFrame;
+    }
+    if (phase_ == 1) {
+        engine::Input::KeyUp(*key);
+        return Progress::NextFrame;
+    }
     return Progress::Done;
 }
 

@@ -9,6 +9,7 @@
 //   drag OBJECT-PATH DX DY        down at the centre, moves by DX,DY pixels over a few frames, up
 //   type OBJECT-PATH "TEXT"       taps an input field and enters the text
 //   key back                      the device's back key
+//   key up|down|left|right|enter  a menu key: pressed, released on the next frame
 //   ad finish|skip                ends the ad on screen now (an error when none is shown)
 //   expect-text OBJECT-PATH "TEXT"
 //   expect-active OBJECT-PATH true|false
@@ -130,6 +131,7 @@ private:
     Progress RunExpectText(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectActive(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectPref(const ScriptCommand& command);
+    Progress RunMenuKey(const ScriptCommand& command);
     Progress RunExpectInteractable(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectValue(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectData(const ScriptCommand& command);

@@ -115,7 +115,7 @@ void CarServiceCamera::ReadZoomInput() {
         lastPinch_ = -1;
     }
     // The wheel: a notch forward comes closer.
-    const float wheel = engine::Input::GetAxis("Mouse ScrollWheel");
+    const float wheel = engine::Input::mouseScrollDelta();
     if (wheel != 0) Zoom(std::pow(0.9f, wheel));
 }
 

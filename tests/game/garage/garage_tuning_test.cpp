@@ -23,7 +23,7 @@ protected:
         Press("Canvas/Choice/TuneButton", 20);
         ASSERT_EQ(Car().carId, "coupe");
     }
-    void Open(const std::string& category) { Press("Canvas/Tuning/Home/" + category, 20); }
+    void Open(const std::string& category) { Press("Canvas/Tuning/Home/Categories/" + category, 20); }
     bool Mark(const std::string& panel, int option, const std::string& mark) {
         return Active("Canvas/Tuning/" + panel + "/Option" + std::to_string(option) + "/" + mark);
     }
@@ -170,12 +170,12 @@ TEST_F(GarageTuningTest, CategoriesWithoutOptionsAreNotOfferedAndColourFollowsTh
     Load();
     Press("Canvas/Lobby/CarButton");
     Press("Canvas/Choice/TuneButton", 20);
-    EXPECT_FALSE(Active("Canvas/Tuning/Home/Wheels"));
-    EXPECT_FALSE(Active("Canvas/Tuning/Home/Doors"));
-    EXPECT_FALSE(Active("Canvas/Tuning/Home/Extras"));
-    EXPECT_TRUE(Active("Canvas/Tuning/Home/Plate"));
+    EXPECT_FALSE(Active("Canvas/Tuning/Home/Categories/Wheels"));
+    EXPECT_FALSE(Active("Canvas/Tuning/Home/Categories/Doors"));
+    EXPECT_FALSE(Active("Canvas/Tuning/Home/Categories/Extras"));
+    EXPECT_TRUE(Active("Canvas/Tuning/Home/Categories/Plate"));
     // The police car offers no wheels: its wheel colour button stays interactable.
-    EXPECT_TRUE(At("Canvas/Tuning/Home/WheelColour")->GetComponent<engine::Button>()->interactable);
+    EXPECT_TRUE(At("Canvas/Tuning/Home/Categories/WheelColour")->GetComponent<engine::Button>()->interactable);
 }
 
 TEST_F(GarageTuningTest, ThePlateIsCutToASensibleLength) {
