@@ -37,6 +37,8 @@ const engine::ProcessState::Registration relaunch{[] { S() = Statics(); }};
 constexpr int REWARD_TUNING_OPTION = -1;
 constexpr int REWARD_FREE_COINS = 0;
 constexpr int REWARD_DOUBLE_RACE = 1;
+// The showroom's colour video: the colour waiting to be unlocked.
+constexpr int REWARD_SHOWROOM_COLOR = 2;
 
 // Calls the bound method of the first component registered under typeName on an active object
 // of the current scene. The garage tuning controller and the race ranking live in game folders
@@ -280,6 +282,9 @@ void AdsManager::Reward() {
             break;
         case REWARD_TUNING_OPTION:
             CallSceneReceiver(*this, "GarageTuningController", "Reward");
+            break;
+        case REWARD_SHOWROOM_COLOR:
+            CallSceneReceiver(*this, "GarageControllerNew", "UnlockColor");
             break;
         default:
             engine::Log::WarningFormat(LOG, "Unknown reward kind {0}: nothing paid", rewardType);
