@@ -12,8 +12,10 @@
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "game/garage/mouse_orbit_improved.h"
 #include "game/garage/static_camera.h"
 
 namespace {
@@ -159,6 +161,66 @@ TEST(StaticCameraTest, WithoutACameraTheDistanceIsTheLargestFloat) {
         EXPECT_EQ(StaticCamera::Camera(), nullptr);
     }
     engine::ProcessState::SimulateRelaunch();
+}
+
+}  // namespace
+
+namespace {
+
+class MouseOrbitTest : public ::testing::Test {
+protected:
+    MouseOrbitTest() {
+        engine::ProcessState::SimulateRelaunch();
+        runtime = std::make_unique<engine::Runtime>();
+        runtime->inputStep = [] { engine::Input::BeginFrame(); };
+        engine::SceneObject* target = runtime->CreateObject("Target");
+        engine::SceneObject* object = runtime->CreateObject("Camera");
+        object->AddComponent<engine::Camera>();
+        orbit = object->AddComponent<MouseOrbitImproved>();
+        orbit->target = engine::Ref<engine::Transform>(&target->transform());
+        orbit->minDistance = 1;
+        orbit->maxDistance = 3;
+        orbit->distance = 2;
+        orbit->pinchSpeed = 1;
+        runtime->RunFrame();
+    }
+    ~MouseOrbitTest() override {
+        engine::Input::Reset();
+        runtime.reset();
+        engine::ProcessState::SimulateRelaunch();
+    }
+    std::unique_ptr<engine::Runtime> runtime;
+    MouseOrbitImproved* orbit = nullptr;
+};
+
+TEST_F(MouseOrbitTest, APinchStartsWithoutAJumpAndStaysWithinTheDistanceLimits) {
+    engine::Input::PointerDown(0, {100, 100});
+    engine::Input::PointerDown(1, {900, 100});  // fingers landing far apart
+    runtime->RunFrame();
+    EXPECT_FLOAT_EQ(orbit->distance, 2.0f);
+    // Closing the fingers comes closer from the very first move, measured from where they landed.
+    engine::Input::PointerMove(0, {102, 100});
+    engine::Input::PointerMove(1, {898, 100});
+    runtime->RunFrame();
+    EXPECT_LT(orbit->distance, 2.0f);
+    for (int i = 1; i <= 20; ++i) {  // spreading: away, up to the limit
+        engine::Input::PointerMove(0, {100.0f - 20 * i, 100});
+        engine::Input::PointerMove(1, {900.0f + 20 * i, 100});
+        runtime->RunFrame();
+    }
+    EXPECT_FLOAT_EQ(orbit->distance, 3.0f);
+    const float before = (orbit->transform().position() - orbit->target->position()).Magnitude();
+    EXPECT_NEAR(before, 3.0f, 1e-3f);
+}
+
+TEST_F(MouseOrbitTest, WithoutPinchSpeedAPinchChangesNothing) {
+    orbit->pinchSpeed = 0;
+    engine::Input::PointerDown(0, {100, 100});
+    engine::Input::PointerDown(1, {200, 100});
+    runtime->RunFrame();
+    engine::Input::PointerMove(1, {600, 100});
+    runtime->RunFrame();
+    EXPECT_FLOAT_EQ(orbit->distance, 2.0f);
 }
 
 }  // namespace
