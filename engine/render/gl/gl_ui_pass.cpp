@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -79,6 +80,8 @@ void DrawUiCanvases(Runtime& runtime, GlPainter& painter) {
     for (Canvas* canvas : canvases) {
         // Pre-order: a parent under its children, later siblings over earlier ones.
         canvas->gameObject().VisitTree(false, [&](SceneObject& object) {
+            // A scroll view's content is clipped to the masks above it.
+            painter.SetClip(RectMask::ClipOf(object));
             for (Component* component : object.Components()) {
                 if (!component->enabled()) continue;
                 if (auto* image = dynamic_cast<Image*>(component))
@@ -89,6 +92,7 @@ void DrawUiCanvases(Runtime& runtime, GlPainter& painter) {
             return true;
         });
     }
+    painter.SetClip(std::nullopt);
 }
 
 }  // namespace engine
