@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_event.h"
 
 ENGINE_COMPONENT(CarServiceCamera);
@@ -119,6 +120,15 @@ void CarServiceCamera::ReadZoomInput() {
     if (wheel != 0) Zoom(std::pow(0.9f, wheel));
 }
 
+float CarServiceCamera::AspectFit() {
+    // The framings are authored for a 16:9 screen; a narrower one (portrait) steps back so the
+    // car keeps its width on screen.
+    const engine::Vector2 screen = engine::Canvas::ScreenSize();
+    if (!(screen.x > 0 && screen.y > 0)) return 1;
+    const float aspect = screen.x / screen.y;
+    return engine::Mathf::Clamp(std::pow(AUTHORED_ASPECT / aspect, 0.8f), 1.0f, 2.5f);
+}
+
 void CarServiceCamera::LateUpdate() {
     const float dt = engine::Time::DeltaTime();
     noisedeltaX += std::cos(static_cast<float>(engine::Time::GameTime())) * noiseSpeed * dt;
@@ -140,7 +150,7 @@ void CarServiceCamera::LateUpdate() {
     const engine::Quaternion q = engine::Quaternion::Euler(x + noisedeltaX, y + noisedeltaY, 0);
     const engine::Quaternion wanted = engine::Quaternion::Euler(q.EulerAngles() + offsetRotation);
     self.SetRotation(engine::Quaternion::Lerp(self.rotation(), wanted, t));
-    const engine::Vector3 goal = target->position() - (q * engine::Vector3::Forward()) * (settings.distance * zoom);
+    const engine::Vector3 goal = target->position() - (q * engine::Vector3::Forward()) * (settings.distance * zoom * AspectFit());
     self.SetPosition(engine::Vector3::Lerp(self.position(), goal, t));
 
     if (!isManualRotate && settings.autoRotate) {

@@ -55,6 +55,8 @@ public:
     // Zoom: the framing's distance is multiplied by zoom, kept within these bounds.
     static constexpr float MIN_ZOOM = 0.6f;
     static constexpr float MAX_ZOOM = 1.8f;
+    // The screen shape the framings' distances are authored for.
+    static constexpr float AUTHORED_ASPECT = 16.0f / 9.0f;
 
     // Whether something on the layers blocks the straight line between two points. Physics fills
     // it in; while it is empty nothing ever blocks the view.
@@ -109,6 +111,8 @@ public:
     // Turn within (-180, 180] of zero, and the equivalent of angle nearest to reference.
     static float WrapTurn(float angle);
     static float NearestEquivalent(float angle, float reference);
+    // How much farther the camera stands on a screen narrower than the authored one (1 or more).
+    static float AspectFit();
 
 private:
     void ManualMode();
