@@ -26,7 +26,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/data/player_money_new.h"
-#include "game/garage/gui_group.h"
 
 class CarColor : public engine::Component {
 public:

@@ -12,7 +12,6 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_event.h"
-#include "game/garage/static_camera.h"
 
 ENGINE_COMPONENT(PartThumb);
 ENGINE_COMPONENT(InteractiveCanvas);
@@ -202,12 +201,12 @@ void InteractiveCanvas::OnSceneTap(engine::PointerEventData& data) {
 }
 
 void InteractiveCanvas::LateUpdate() {
-    engine::Camera* cam = StaticCamera::Camera();
+    engine::Camera* cam = engine::Camera::main();
     auto* canvasComponent = GetComponentInParent<engine::Canvas>(true);
     const float scaleFactor = canvasComponent ? canvasComponent->scaleFactor() : 1.0f;
     const engine::Vector2 screen = engine::Canvas::ScreenSize();
-    const engine::Vector3 camPos = StaticCamera::Position();
-    const engine::Vector3 camForward = StaticCamera::Transform() ? StaticCamera::Transform()->forward() : engine::Vector3::Forward();
+    const engine::Vector3 camPos = cam ? cam->transform().position() : engine::Vector3{};
+    const engine::Vector3 camForward = cam ? cam->transform().forward() : engine::Vector3::Forward();
     for (auto& [key, shown] : objects_) {
         InteractiveThumb* thumb = shown.thumb.Get();
         engine::SceneObject* marker = shown.marker.Get();
