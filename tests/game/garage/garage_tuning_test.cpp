@@ -178,6 +178,19 @@ TEST_F(GarageTuningTest, CategoriesWithoutOptionsAreNotOfferedAndColourFollowsTh
     EXPECT_TRUE(At("Canvas/Tuning/Home/Categories/WheelColour")->GetComponent<engine::Button>()->interactable);
 }
 
+TEST_F(GarageTuningTest, ABodyMaterialThatTakesNoColourGreysOutThePaintCategory) {
+    TuneCoupe(0);
+    auto* paint = At("Canvas/Tuning/Home/Categories/Paint")->GetComponent<engine::Button>();
+    EXPECT_TRUE(paint->interactable);
+    Open("Body");
+    Press("Canvas/Tuning/Body/Option3");  // carbon, AD: free without an ad manager
+    Press("Canvas/Tuning/Body/Apply");
+    EXPECT_FALSE(paint->interactable);
+    Press("Canvas/Tuning/Body/Option1");
+    Press("Canvas/Tuning/Body/Apply");
+    EXPECT_TRUE(paint->interactable);
+}
+
 TEST_F(GarageTuningTest, ThePlateIsCutToASensibleLength) {
     TuneCoupe(0);
     Open("Plate");
