@@ -142,7 +142,7 @@ TEST_F(GarageFlow, APlayerEarnsBuysTunesAndFindsItAllKeptAfterARelaunch) {
     EXPECT_EQ(second.exitCode, 0) << second.output;
 }
 
-TEST_F(GarageFlow, MenusGoByKeysTheBackKeyGoesOneLevelAndAnAdHoldsTheKeysBack) {
+TEST_F(GarageFlow, MenusGoByKeysTheBackKeyGoesOneLevelAnAdHoldsTheKeysBackAndTheShowroomIsOneTapAway) {
     const camber_test::RunResult run = Launch(
         "wait 0.5\n"
         "tap Canvas/PanelPrivacy/ButtonAccept\n"
@@ -183,8 +183,15 @@ TEST_F(GarageFlow, MenusGoByKeysTheBackKeyGoesOneLevelAndAnAdHoldsTheKeysBack) {
         "key back\n"
         "wait 0.5\n"
         "expect-text Canvas/TopBar/Location \"Menu\"\n"
+        "tap Canvas/Lobby/ShowroomButton\n"
+        "wait 1\n"
+        "expect-text Canvas/TopBar/Title \"Showroom\"\n"
+        "key back\n"
+        "wait 1\n"
+        "expect-text Canvas/TopBar/Location \"Menu\"\n"
         "quit\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Scene 2 'Showroom' is running"), std::string::npos);
 }
 
 }  // namespace
