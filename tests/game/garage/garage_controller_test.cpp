@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
+#include "game/garage/car_service_camera.h"
 #include "garage_support.h"
 
 namespace {
@@ -174,6 +175,34 @@ TEST_F(GarageControllerTest, TheArrowsHoldOneListenerEachAndAreHiddenWhileTuning
     Press("Canvas/Tuning/Home/Exit", 20);
     EXPECT_EQ(garage->CurrentState(), State::Garage);
     EXPECT_TRUE(Active("Canvas/Choice/Next"));
+}
+
+TEST_F(GarageControllerTest, TheSceneFramesEveryCategory) {
+    Load();
+    auto* positions = runtime->FindObjectOfType<CameraPositions>();
+    ASSERT_TRUE(positions);
+    for (int type = 0; type <= 13; ++type) {
+        if (type == 11 || type == 12) continue;  // no characters or guns in this garage
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(positions->Has(static_cast<CategoryType>(type)));
+        EXPECT_TRUE((*positions)[static_cast<CategoryType>(type)].target);
+    }
+}
+
+TEST_F(GarageControllerTest, ACarWithoutAGarageModelLeavesAGapThatSteppingSurvives) {
+    auto settings = CarSettings::Instance();
+    auto model = settings->cars[1].garageModel;
+    settings->cars[1].garageModel = nullptr;
+    Load();
+    EXPECT_FALSE(garage->cars[1]);
+    EXPECT_EQ(garage->TuningOf(1), nullptr);
+    Press("Canvas/Lobby/CarButton");
+    Press("Canvas/Choice/Next", 5);
+    EXPECT_EQ(garage->CurrentCar(), 1);
+    Press("Canvas/Choice/Next", 5);
+    EXPECT_EQ(garage->CurrentCar(), 2);
+    EXPECT_TRUE(garage->cars[2]->activeSelf());
+    settings->cars[1].garageModel = model;
 }
 
 }  // namespace
