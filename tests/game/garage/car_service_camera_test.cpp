@@ -137,6 +137,23 @@ TEST_F(CarServiceCameraTest, ABlockedViewLooksAtTheTemporaryTargetForHalfASecond
     EXPECT_EQ(cam->target.Get(), &target->transform());
 }
 
+TEST_F(CarServiceCameraTest, AWheelNotchZoomsOnceAndAPinchFromWhereTheFingersLanded) {
+    runtime->inputStep = [] { engine::Input::BeginFrame(); };
+    engine::Input::Scroll(1);  // forward: closer
+    runtime->RunFrame();
+    EXPECT_FLOAT_EQ(cam->zoom, 0.9f);
+    runtime->RunFrame();  // the notch counts in its own frame only
+    EXPECT_FLOAT_EQ(cam->zoom, 0.9f);
+    engine::Input::PointerDown(0, {100, 100});
+    engine::Input::PointerDown(1, {300, 100});
+    runtime->RunFrame();
+    EXPECT_FLOAT_EQ(cam->zoom, 0.9f);
+    engine::Input::PointerMove(1, {500, 100});  // spread doubles: twice as far, up to the limit
+    runtime->RunFrame();
+    EXPECT_FLOAT_EQ(cam->zoom, CarServiceCamera::MAX_ZOOM);
+    engine::Input::Reset();
+}
+
 TEST_F(CarServiceCameraTest, ZoomStaysWithinItsLimits) {
     cam->Zoom(100);
     EXPECT_FLOAT_EQ(cam->zoom, CarServiceCamera::MAX_ZOOM);
