@@ -14,6 +14,7 @@
 #include "engine/ui/ui_event.h"
 
 ENGINE_COMPONENT(PartThumb);
+ENGINE_COMPONENT(DependedPartThumb);
 ENGINE_COMPONENT(InteractiveCanvas);
 ENGINE_BIND_METHOD(InteractiveThumb, OnInteract);
 ENGINE_BIND_METHOD(InteractiveThumb, Show);
@@ -96,15 +97,18 @@ void DependedInteractiveThumb::Awake() {
 
 PartThumb::~PartThumb() = default;
 
-void PartThumb::OnThumbCreated(engine::SceneObject& marker) {
+namespace {
+
+// A marker's button works its thumb.
+void WireMarker(InteractiveThumb& thumb, engine::SceneObject& marker) {
     if (auto* button = marker.GetComponent<engine::Button>())
-        button->onClick.Add([self = engine::Ref<PartThumb>(this)] {
+        button->onClick.Add([self = engine::Ref<InteractiveThumb>(&thumb)] {
             if (self) self->OnInteract();
         });
 }
 
-void PartThumb::SetAlpha(float alpha) {
-    engine::SceneObject* marker = thumbObject();
+// The canvas-wide alpha on a marker: its canvas group, or its image without one.
+void MarkerAlpha(engine::SceneObject* marker, float alpha) {
     if (!marker) return;
     if (auto* group = marker->GetComponent<engine::CanvasGroup>()) {
         group->alpha = alpha;
@@ -112,6 +116,15 @@ void PartThumb::SetAlpha(float alpha) {
         image->color.a = alpha;
     }
 }
+
+}  // namespace
+
+void PartThumb::OnThumbCreated(engine::SceneObject& marker) { WireMarker(*this, marker); }
+void PartThumb::SetAlpha(float alpha) { MarkerAlpha(thumbObject(), alpha); }
+
+DependedPartThumb::~DependedPartThumb() = default;
+void DependedPartThumb::OnThumbCreated(engine::SceneObject& marker) { WireMarker(*this, marker); }
+void DependedPartThumb::SetAlpha(float alpha) { MarkerAlpha(thumbObject(), alpha); }
 
 // ---- canvas --------------------------------------------------------------------------------------
 

@@ -111,6 +111,21 @@ protected:
     void OnThumbDestroyed() override {}
 };
 
+// A part marker that shows only while the part it depends on is open (a marker on the engine
+// under the hood).
+class DependedPartThumb : public DependedInteractiveThumb {
+public:
+    DependedPartThumb() = default;
+    DependedPartThumb(const DependedPartThumb&) = default;
+    ~DependedPartThumb() override;
+    template <class F> void Fields(F&& f) { DependedInteractiveThumb::Fields(f); }
+    void SetAlpha(float alpha) override;
+
+protected:
+    void OnThumbCreated(engine::SceneObject& marker) override;
+    void OnThumbDestroyed() override {}
+};
+
 class InteractiveCanvas : public engine::Component {
 public:
     static constexpr float MIN_ALPHA = 0.01f;

@@ -135,6 +135,22 @@ TEST_F(InteractiveThumbTest, MarkersFadeWithTheCanvasAndAnInterruptedHighlightRu
     EXPECT_NEAR(canvas->interactiveUIAlpha, InteractiveCanvas::MAX_ALPHA, ONE_FRAME_SHARE);
 }
 
+TEST_F(InteractiveThumbTest, ADependentMarkerShowsOnlyWhileItsPartIsOpen) {
+    engine::SceneObject* inside = runtime->CreateObject("SeatThumb", &part->gameObject());
+    inside->SetActive(false);
+    inside->transform().SetLocalPosition({0.2f, 0, 0});
+    auto* seat = inside->AddComponent<DependedPartThumb>();
+    seat->dependedObject = engine::Ref<DependableInteractiveObject>(part);
+    inside->SetActive(true);
+    runtime->RunFrame();
+    EXPECT_FALSE(seat->IsVisible());
+    EXPECT_FALSE(MarkerOf("SeatThumb")->activeSelf());
+    part->Interact(false);
+    runtime->RunFrames(40);  // opened: the finish shows it
+    EXPECT_TRUE(seat->IsVisible());
+    EXPECT_TRUE(MarkerOf("SeatThumb")->activeSelf());
+}
+
 TEST_F(InteractiveThumbTest, TheCanvasInstanceEndsWithItsObject) {
     EXPECT_EQ(InteractiveCanvas::Instance(), canvas);
     engine::Destroy(&canvas->gameObject());
