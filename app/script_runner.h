@@ -18,6 +18,7 @@
 //   expect-value OBJECT-PATH NUMBER   a slider's value, to within 0.001
 //   expect-data KEY VALUE         a game data store value as text (integer, float or text alike)
 //   screenshot FILE.png           through the hook the host sets
+//   autodrive on|off              the player's car drives itself along the scene's road path
 //   quit                          ends the run with success
 //
 // An object path is the object names from a scene root, joined by '/' ("Canvas/Panel/Accept");
@@ -67,6 +68,7 @@ enum class ScriptOp {
     ExpectData,
     Screenshot,
     Quit,
+    Autodrive,
 };
 
 struct ScriptCommand {

@@ -191,7 +191,7 @@ TEST_F(GarageFlow, MenusGoByKeysTheBackKeyGoesOneLevelAnAdHoldsTheKeysBackAndThe
         "expect-text Canvas/TopBar/Location \"Menu\"\n"
         "quit\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Scene 2 'Showroom' is running"), std::string::npos);
+    EXPECT_NE(run.output.find("Scene 3 'Showroom' is running"), std::string::npos);
 }
 
 }  // namespace
