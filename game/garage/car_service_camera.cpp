@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_event.h"
 
@@ -17,7 +18,10 @@ ENGINE_BIND_METHOD(CarServiceCamera, RefreshCamera);
 ENGINE_BIND_METHOD(CarServiceCamera, Zoom);
 ENGINE_BIND_POINTER_METHOD(CarServiceCamera, OnDrag);
 
-CarServiceCamera::LineCast CarServiceCamera::lineCast;
+CarServiceCamera::LineCast CarServiceCamera::lineCast = [](engine::Vector3 from, engine::Vector3 to,
+                                                           engine::LayerMask layers) {
+    return engine::Physics::Linecast(from, to, layers);
+};
 
 float CarServiceCamera::WrapTurn(float angle) {
     if (!std::isfinite(angle)) return 0;

@@ -58,8 +58,9 @@ public:
     // The screen shape the framings' distances are authored for.
     static constexpr float AUTHORED_ASPECT = 16.0f / 9.0f;
 
-    // Whether something on the layers blocks the straight line between two points. Physics fills
-    // it in; while it is empty nothing ever blocks the view.
+    // Whether something on the layers blocks the straight line between two points: a physics line
+    // cast (triggers ignored). Replaceable, so a test can block the view at will; empty, nothing
+    // ever blocks it.
     using LineCast = std::function<bool(engine::Vector3 from, engine::Vector3 to, engine::LayerMask layers)>;
     static LineCast lineCast;
 

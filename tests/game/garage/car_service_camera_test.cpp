@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
+#include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
 #include "game/garage/mouse_orbit_improved.h"
 #include "game/garage/static_camera.h"
@@ -46,11 +47,12 @@ protected:
         object->SetActive(true);
     }
     ~CarServiceCameraTest() override {
-        CarServiceCamera::lineCast = nullptr;
+        CarServiceCamera::lineCast = physicsLineCast;
         runtime.reset();
         engine::ProcessState::SimulateRelaunch();
     }
 
+    const CarServiceCamera::LineCast physicsLineCast = CarServiceCamera::lineCast;
     std::unique_ptr<engine::Runtime> runtime;
     engine::SceneObject *target = nullptr, *other = nullptr, *temp = nullptr;
     CarServiceCamera* cam = nullptr;
@@ -152,6 +154,23 @@ TEST_F(CarServiceCameraTest, AWheelNotchZoomsOnceAndAPinchFromWhereTheFingersLan
     runtime->RunFrame();
     EXPECT_FLOAT_EQ(cam->zoom, CarServiceCamera::MAX_ZOOM);
     engine::Input::Reset();
+}
+
+TEST_F(CarServiceCameraTest, ABodyBetweenTheCameraAndANewTargetBlocksTheViewThroughPhysics) {
+    engine::SceneObject* wall = runtime->CreateObject("Wall");
+    wall->transform().SetPosition({0, 0, 2.5f});
+    wall->AddComponent<engine::BoxCollider>();
+    cam->layersToCheck = engine::LayerMask::Everything();
+    runtime->RunFrame();
+    cam->transform().SetPosition({0, 0, 0});
+    cam->SetSettings(CategoryType::Wheels);  // the wheel target stands behind the wall
+    EXPECT_EQ(cam->target.Get(), &temp->transform());
+    wall->SetActive(false);
+    runtime->RunFrame();
+    cam->SetSettings(CategoryType::Default);
+    cam->transform().SetPosition({0, 0, 0});
+    cam->SetSettings(CategoryType::Wheels);  // nothing in the way now
+    EXPECT_EQ(cam->target.Get(), &other->transform());
 }
 
 TEST_F(CarServiceCameraTest, ZoomStaysWithinItsLimits) {
