@@ -119,11 +119,14 @@ void VehicleCamera::Follow(float dt, bool snap) {
         if (hit && std::isfinite(*hit) && *hit < length + wallMargin)
             freeDistance = std::clamp(*hit - wallMargin, 0.0f, length);
     }
-    if (snap || freeDistance <= shownDistance_) shownDistance_ = freeDistance;
-    else shownDistance_ += (freeDistance - shownDistance_) * Ease(followSpeed, dt);
-    shownDistance_ = std::min(shownDistance_, length);
+    // How far the camera is pulled in from the chase position: at once when a wall needs more,
+    // eased when it needs less.
+    const float pull = length - freeDistance;
+    if (snap || pull >= pullIn_) pullIn_ = pull;
+    else pullIn_ += (pull - pullIn_) * Ease(followSpeed, dt);
+    const float shown = std::clamp(length - pullIn_, 0.0f, length);
 
-    const engine::Vector3 position = length > 1e-4f ? aim + out * (shownDistance_ / length) : chase_;
+    const engine::Vector3 position = length > 1e-4f ? aim + out * (shown / length) : chase_;
     const engine::Vector3 look = aim - position;
     own.SetPositionAndRotation(position, look.SqrMagnitude() > 1e-8f ? engine::Quaternion::LookRotation(look)
                                                                       : carTransform.rotation());

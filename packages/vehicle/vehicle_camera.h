@@ -95,7 +95,7 @@ private:
     bool placed_ = false;   // the easing state below is valid
     float heading_ = 0.0f;  // degrees about the vertical, eased towards the car's
     engine::Vector3 chase_{};  // eased chase position before the wall check
-    float shownDistance_ = 0.0f;  // metres from the aim point to the camera along the chase line
+    float pullIn_ = 0.0f;      // metres the camera stands in from the chase position (walls)
 };
 
 }  // namespace vehicle
