@@ -10,7 +10,6 @@ TouchDriveButton::~TouchDriveButton() = default;
 
 void TouchDriveButton::OnPointerDown(engine::PointerEventData& data) {
     fingers_.insert(data.pointerId);
-    data.useDragThreshold = false;
 }
 
 void TouchDriveButton::OnPointerUp(engine::PointerEventData& data) { fingers_.erase(data.pointerId); }

@@ -1,7 +1,8 @@
 #pragma once
 // TouchDriveButton: an on-screen pedal or steering button that reads as held while any finger
-// rests on it. A finger that slides a little keeps holding it (a thumb on a pedal is never still),
-// and it lets go when the finger lifts or the system takes the touch away.
+// rests on it. A finger that slides keeps holding it (a thumb on a pedal is never still; the
+// buttons sit on a canvas of their own, with no drag target above them that could take the touch
+// over), and it lets go when the finger lifts or the system takes the touch away.
 
 #include <set>
 
@@ -12,8 +13,7 @@ namespace vehicle {
 
 class TouchDriveButton : public engine::Component,
                          public engine::IPointerDownHandler,
-                         public engine::IPointerUpHandler,
-                         public engine::IDragHandler {
+                         public engine::IPointerUpHandler {
 public:
     TouchDriveButton() = default;
     TouchDriveButton(const TouchDriveButton& other) : engine::Component(other) {}
@@ -23,8 +23,6 @@ public:
 
     void OnPointerDown(engine::PointerEventData& data) override;
     void OnPointerUp(engine::PointerEventData& data) override;
-    // Being the drag target as well keeps the press when the finger moves.
-    void OnDrag(engine::PointerEventData&) override {}
     void OnDisable() override { fingers_.clear(); }
 
 private:

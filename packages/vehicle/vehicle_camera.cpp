@@ -63,11 +63,9 @@ void VehicleCamera::Update() {
         CycleView();
 }
 
-void VehicleCamera::LateUpdate() { Follow(engine::Time::DeltaTime(), false); }
+void VehicleCamera::LateUpdate() { Follow(engine::Time::DeltaTime()); }
 
-void VehicleCamera::Snap() { Follow(0.0f, true); }
-
-void VehicleCamera::Follow(float dt, bool snap) {
+void VehicleCamera::Follow(float dt) {
     const CarController* car = playerCar.Get();
     if (!car) {
         followed_ = nullptr;
@@ -96,8 +94,8 @@ void VehicleCamera::Follow(float dt, bool snap) {
     if (forward.x * forward.x + forward.z * forward.z > 1e-6f)
         carHeading = std::atan2(forward.x, forward.z) * engine::Mathf::Rad2Deg;
 
-    snap = snap || !placed_ || followed_ != car || placedView_ != view ||
-           engine::Vector3::Distance(chase_, aim) > snapDistance + distance + height;
+    const bool snap = !placed_ || followed_ != car || placedView_ != view ||
+                      engine::Vector3::Distance(chase_, aim) > snapDistance + distance + height;
     if (snap) heading_ = carHeading;
     else heading_ += engine::Mathf::DeltaAngle(heading_, carHeading) * Ease(turnSpeed, dt);
     heading_ = std::remainder(heading_, 360.0f);

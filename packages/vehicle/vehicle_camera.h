@@ -81,14 +81,12 @@ public:
 
     // Next view: near -> far -> hood -> near. Bound for UI buttons.
     void CycleView();
-    // Places the camera where it belongs now, without easing.
-    void Snap();
 
     // The line cast the camera uses when `lineCast` is empty: the scene's physics world.
     std::optional<float> SceneLineCast(engine::Vector3 from, engine::Vector3 to, engine::LayerMask mask) const;
 
 private:
-    void Follow(float dt, bool snap);
+    void Follow(float dt);
 
     const CarController* followed_ = nullptr;  // compared only: the car the easing state is for
     CameraView placedView_ = CameraView::Near;
