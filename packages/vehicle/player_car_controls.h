@@ -53,7 +53,7 @@ public:
 
     // The touch buttons, built on first need; nullptr while none are shown.
     engine::SceneObject* touchControls() const { return touchControls_.Get(); }
-    // The five buttons by role, for tests and authored hints; nullptr before they are built.
+    // The five buttons by role; nullptr before they are built.
     enum class TouchRole { SteerLeft = 0, SteerRight, Brake, Gas, Boost };
     TouchDriveButton* touchButton(TouchRole role) const;
 
@@ -64,7 +64,6 @@ private:
 
     engine::Ref<engine::SceneObject> touchControls_;
     engine::Ref<TouchDriveButton> touchButtons_[5];
-    bool fingerSeen_ = false;
 };
 
 // Hands the input to the car. The one place where the controls meet the driving model.
