@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
 #include "packages/adsdk/adsdk.h"
+#include "packages/vehicle/autodrive.h"
 #include "packages/vehicle/control_bindings.h"
 
 namespace camber {
@@ -142,6 +143,7 @@ const std::vector<CommandShape>& Shapes() {
         {"quit", ScriptOp::Quit, {}},
         {"hold", ScriptOp::Hold, {"a key", "a number of seconds"}},
         {"expect-near", ScriptOp::ExpectNear, {"an object path", "X", "Y", "Z", "a radius in metres"}},
+        {"autodrive", ScriptOp::Autodrive, {"on or off"}},
     };
     return shapes;
 }
@@ -245,6 +247,12 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
         }
         case ScriptOp::AdSkip:
         case ScriptOp::Quit:
+            break;
+        case ScriptOp::Autodrive:
+            if (arg(0) == "on") command.flag = true;
+            else if (arg(0) == "off") command.flag = false;
+            else return "autodrive: " + Quote(arg(0)) + " is not on or off";
+            command.target = arg(0);
             break;
     }
     return "";
@@ -460,6 +468,10 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
         case ScriptOp::Quit: quit_ = true; return Progress::Done;
         case ScriptOp::Hold: return RunHold(command, runtime);
         case ScriptOp::ExpectNear: return RunExpectNear(command, runtime);
+        case ScriptOp::Autodrive: {
+            const std::string problem = vehicle::SetAutodrive(runtime, command.flag);
+            return problem.empty() ? Progress::Done : Fail(command, problem);
+        }
     }
     return Progress::Done;
 }

@@ -18,6 +18,7 @@
 //                                 at once, so keys can overlap and waits run meanwhile
 //   expect-near OBJECT-PATH X Y Z RADIUS   the object's world position within RADIUS metres
 //   screenshot FILE.png           through the hook the host sets
+//   autodrive on|off              the player's car drives itself along the scene's road path
 //   quit                          ends the run with success
 //
 // An object path is the object names from a scene root, joined by '/' ("Canvas/Panel/Accept");
@@ -66,6 +67,7 @@ enum class ScriptOp {
     Quit,
     Hold,
     ExpectNear,
+    Autodrive,
 };
 
 struct ScriptCommand {

@@ -52,9 +52,8 @@ constexpr ButtonLayout LAYOUT[5] = {
 }  // namespace
 
 void WriteCarInput(PlayerCarControls& controls, CarController& controller, const CarInput& input) {
-    // The controller carries no input of its own yet, so the driving model cannot read this;
-    // until it does, the input is kept on the controls.
     controls.input = input;
+    controller.input = input;
 }
 
 PlayerCarControls::PlayerCarControls(const PlayerCarControls& other)

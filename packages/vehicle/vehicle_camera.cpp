@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/physics/physics.h"
 #include "packages/vehicle/control_bindings.h"
 
 namespace vehicle {
@@ -45,8 +46,8 @@ VehicleCamera::~VehicleCamera() = default;
 
 std::optional<float> VehicleCamera::SceneLineCast(engine::Vector3 from, engine::Vector3 to,
                                                   engine::LayerMask mask) const {
-    // The physics world's line cast answers here once the game has one; until then nothing
-    // stands in the camera's way.
+    engine::RaycastHit hit;
+    if (engine::Physics::Linecast(from, to, hit, mask)) return hit.distance;
     return std::nullopt;
 }
 
