@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/math/quaternion.h"
+#include "engine/physics/colliders.h"
 
 namespace {
 
@@ -169,6 +170,21 @@ TEST_F(VehicleCameraTest, WithoutACarTheCameraStaysPut) {
     Frames(3);
     ExpectNear(CameraAt(), {0, 2, -5.5f}, 1e-4f, "the car went: the camera stays where it was");
     EXPECT_FALSE(camera->playerCar);
+}
+
+TEST_F(VehicleCameraTest, WithoutAFakeTheSceneWallsStopTheCamera) {
+    camera->lineCast = nullptr;  // the physics world's line cast
+    camera->obstacleLayers = engine::LayerMask::Of({9});
+    engine::SceneObject* wallObject = runtime.CreateObject("Wall");
+    wallObject->SetLayer(9);
+    wallObject->transform().SetPosition({0, 2, -3.5f});
+    wallObject->AddComponent<engine::BoxCollider>()->size = {20, 6, 1};  // its face at z = -3
+    engine::SceneObject* other = runtime.CreateObject("OtherLayer");
+    other->transform().SetPosition({0, 2, -1.5f});
+    other->AddComponent<engine::BoxCollider>()->size = {20, 6, 0.2f};  // layer 0: not an obstacle
+    Frames(2);
+    EXPECT_GE(CameraAt().z, -3.0f + 0.29f);
+    EXPECT_LT(CameraAt().z, -3.0f + 0.5f);
 }
 
 }  // namespace
