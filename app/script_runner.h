@@ -9,6 +9,7 @@
 //   drag OBJECT-PATH DX DY        down at the centre, moves by DX,DY pixels over a few frames, up
 //   type OBJECT-PATH "TEXT"       taps an input field and enters the text
 //   key back                      the device's back key
+//   key up|down|left|right|enter  a menu key: pressed, released on the next frame
 //   ad finish|skip                ends the ad on screen now (an error when none is shown)
 //   expect-text OBJECT-PATH "TEXT"
 //   expect-active OBJECT-PATH true|false
@@ -17,6 +18,9 @@
 //                                 c, ...) for that long on the frame clock; the script goes on
 //                                 at once, so keys can overlap and waits run meanwhile
 //   expect-near OBJECT-PATH X Y Z RADIUS   the object's world position within RADIUS metres
+//   expect-interactable OBJECT-PATH true|false   a control that a tap would operate (or not)
+//   expect-value OBJECT-PATH NUMBER   a slider's value, to within 0.001
+//   expect-data KEY VALUE         a game data store value as text (integer, float or text alike)
 //   screenshot FILE.png           through the hook the host sets
 //   autodrive on|off              the player's car drives itself along the scene's road path
 //   quit                          ends the run with success
@@ -63,6 +67,9 @@ enum class ScriptOp {
     ExpectText,
     ExpectActive,
     ExpectPref,
+    ExpectInteractable,
+    ExpectValue,
+    ExpectData,
     Screenshot,
     Quit,
     Hold,
@@ -76,7 +83,7 @@ struct ScriptCommand {
     std::string word;      // the command word as written ("expect-text")
     std::string target;    // object path, preference key or screenshot file
     std::string text;      // expected or typed text, expected preference value
-    double seconds = 0;    // wait
+    double seconds = 0;    // wait; the expected number of expect-value
     engine::Vector2 delta{};  // drag, pixels
     bool flag = false;     // expect-active
     int key = 0;           // hold: engine::KeyCode
@@ -93,6 +100,8 @@ public:
     static constexpr int DRAG_MOVE_FRAMES = 6;
     // Seconds of slack in a wait's end, against rounding of summed frame times.
     static constexpr double WAIT_EPSILON = 1e-6;
+    // How far a slider's value may be from the one expect-value names.
+    static constexpr double EXPECT_VALUE_TOLERANCE = 1e-3;
 
     // Reads and parses the script file. Returns an error text naming the file and line, or ""
     // when the script is ready to run. A runner that failed to load has Failed() set.
@@ -133,6 +142,10 @@ private:
     Progress RunExpectText(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectActive(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectPref(const ScriptCommand& command);
+    Progress RunMenuKey(const ScriptCommand& command);
+    Progress RunExpectInteractable(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunExpectValue(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunExpectData(const ScriptCommand& command);
     Progress RunScreenshot(const ScriptCommand& command);
     Progress RunHold(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectNear(const ScriptCommand& command, engine::Runtime& runtime);

@@ -46,6 +46,7 @@ enum class KeyCode {
     Space = 32,
     Alpha0 = '0', Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    // Arrow keys (a game controller's D-pad feeds the same, for moving the focus in menus).
     RightArrow = 0x4000004F,
     LeftArrow = 0x40000050,
     DownArrow = 0x40000051,
@@ -80,6 +81,11 @@ public:
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
 
+    // Wheel notches turned this frame (forward positive); 0 without a mouse.
+    static float mouseScrollDelta();
+    // Drops this frame's key and button presses and releases (held keys stay held): while an ad
+    // covers the game, keys must not reach the menus underneath.
+    static void DiscardKeyEdges();
     // ---- feeding (platform backend, automation) ------------------------------------------------
     // Ends the previous frame (Began and Moved become Stationary, Ended and Canceled touches go,
     // key and button edges clear) and applies the events fed since the last call.
@@ -97,6 +103,8 @@ public:
     static void KeyUp(KeyCode key);
     // A press and release of the back key: BackReleased() reads true for the next frame.
     static void PressBack();
+    // The mouse wheel turned by some notches (added up over the frame).
+    static void Scroll(float notches);
 
     // Axis values are clamped to -1..1; a non-finite value reads as 0.
     static void SetAxis(std::string_view name, float value);

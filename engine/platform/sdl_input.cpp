@@ -74,6 +74,11 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
             }
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            const float notches = static_cast<float>(event.wheel.y);
+            Input::Scroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+            return true;
+        }
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
             if (mouseDown_)
@@ -142,6 +147,22 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
             PadState& pad = pads_[event.cbutton.which];
+            // Menus read the D-pad as the arrow keys and A as Enter.
+            auto key = [down, &pad](KeyCode code) {
+                if (down) {
+                    if (pad.keys.insert(static_cast<int>(code)).second) Input::KeyDown(code);
+                } else if (pad.keys.erase(static_cast<int>(code))) {
+                    Input::KeyUp(code);
+                }
+            };
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(KeyCode::LeftArrow); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key(KeyCode::RightArrow); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: key(KeyCode::UpArrow); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(KeyCode::DownArrow); break;
+                case SDL_CONTROLLER_BUTTON_A: key(KeyCode::Return); break;
+                default: break;
+            }
             switch (event.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;
@@ -205,11 +226,16 @@ void SdlInput::ReleaseAll() {
     for (int key : keysHeld_) Input::KeyUp(static_cast<KeyCode>(key));
     keysHeld_.clear();
     keyPause_ = false;
+    for (const auto& [id, pad] : pads_)
+        for (int key : pad.keys) Input::KeyUp(static_cast<KeyCode>(key));
     pads_.clear();
     UpdateDriving();
 }
 
 void SdlInput::ForgetController(int32_t instanceId) {
+    // An unplugged controller's held D-pad would otherwise stay an arrow key held down.
+    if (auto it = pads_.find(instanceId); it != pads_.end())
+        for (int key : it->second.keys) Input::KeyUp(static_cast<KeyCode>(key));
     pads_.erase(instanceId);
     UpdateDriving();
 }

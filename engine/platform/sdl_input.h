@@ -54,6 +54,7 @@ private:
         float stickX = 0, triggerLeft = 0, triggerRight = 0;
         bool dpadLeft = false, dpadRight = false, dpadUp = false, dpadDown = false;
         bool boost = false, brake = false, pause = false, camera = false;
+        std::set<int> keys;  // key codes this controller holds down (D-pad arrows, A as Enter)
     };
 
     void UpdateDriving();

@@ -187,11 +187,15 @@ TEST_F(SdlInputTest, ControllerSticksTriggersAndUnplug) {
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetButton("Boost"));
     EXPECT_TRUE(Input::GetButtonDown("Camera"));
+    Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKey(KeyCode::UpArrow));
 
     input.ForgetController(7);
     Input::BeginFrame();
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
     EXPECT_FALSE(Input::GetButton("Boost"));
+    EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow)) << "an unplugged D-pad holds no arrow key (the car would drive on)";
 }
 
 }  // namespace
