@@ -28,6 +28,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/market.h"
 #include "packages/adsdk/ad_overlay.h"
+#include "packages/vehicle/control_bindings.h"
 
 namespace camber {
 namespace {
@@ -112,6 +113,7 @@ int RunApp(int argc, char** argv) {
     }
     engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
     engine::Analytics::SetDataDirectory(dataDir);
+    vehicle::ControlBindings::LoadFile(dataDir / "controls.txt");
     engine::Application::SetHeadless(headless);
     AdsManager::SetMarketOverride(market);
     if (o.seed) engine::Random::InitState(*o.seed);

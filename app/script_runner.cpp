@@ -1,5 +1,7 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include "game/data/game_data.h"
 #include "packages/adsdk/adsdk.h"
 #include "packages/vehicle/autodrive.h"
+#include "packages/vehicle/control_bindings.h"
 
 namespace camber {
 namespace {
@@ -167,9 +170,32 @@ const std::vector<CommandShape>& Shapes() {
         {"expect-data", ScriptOp::ExpectData, {"a game data key", "the expected value"}},
         {"screenshot", ScriptOp::Screenshot, {"a .png file name"}},
         {"quit", ScriptOp::Quit, {}},
+        {"hold", ScriptOp::Hold, {"a key", "a number of seconds"}},
+        {"expect-near", ScriptOp::ExpectNear, {"an object path", "X", "Y", "Z", "a radius in metres"}},
         {"autodrive", ScriptOp::Autodrive, {"on or off"}},
     };
     return shapes;
+}
+
+std::string ParseHold(const std::string& key, const std::string& seconds, ScriptCommand& command) {
+    std::optional<engine::KeyCode> code = vehicle::KeyFromName(key);
+    if (!code) return "hold: " + Quote(key) + " is not a key (up, down, left, right, w, a, s, d, space, shift, c, ...)";
+    command.target = key;
+    command.key = static_cast<int>(*code);
+    if (!ParseFinite(seconds, command.seconds) || command.seconds < 0)
+        return "hold: " + Quote(seconds) + " is not a number of seconds";
+    return "";
+}
+
+std::string ParseExpectNear(const std::array<std::string, 4>& numbers, ScriptCommand& command) {
+    double values[4] = {};
+    for (size_t i = 0; i < 4; ++i)
+        if (!ParseFinite(numbers[i], values[i]))
+            return "expect-near: " + Quote(numbers[i]) + " is not a number";
+    if (values[3] < 0) return "expect-near: " + Quote(numbers[3]) + " is not a radius in metres";
+    command.point = {static_cast<float>(values[0]), static_cast<float>(values[1]), static_cast<float>(values[2])};
+    command.radius = static_cast<float>(values[3]);
+    return "";
 }
 
 // Parses one line's words into a command; returns an error text or "".
@@ -258,6 +284,11 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
             if (ext != ".png" || file.stem().empty())
                 return "screenshot: " + Quote(command.target) + " is not a .png file name";
             break;
+        }
+        case ScriptOp::Hold: return ParseHold(arg(0), arg(1), command);
+        case ScriptOp::ExpectNear: {
+            if (auto e = needPath(); !e.empty()) return e;
+            return ParseExpectNear({arg(1), arg(2), arg(3), arg(4)}, command);
         }
         case ScriptOp::AdSkip:
         case ScriptOp::Quit:
@@ -354,6 +385,7 @@ std::string ScriptRunner::LoadText(std::string_view text, std::string name) {
     quit_ = false;
     error_.clear();
     loaded_ = false;
+    heldKeys_.clear();
 
     // Editors on some systems start a text file with a byte order mark.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -420,6 +452,7 @@ void ScriptRunner::NoteSceneChange(engine::Runtime& runtime) {
 void ScriptRunner::Step(engine::Runtime& runtime) {
     if (!loaded_ || finished_) return;
     NoteSceneChange(runtime);
+    ReleaseHeldKeys(runtime);
     ++steps_;
     while (next_ < commands_.size()) {
         const ScriptCommand& command = commands_[next_];
@@ -482,6 +515,8 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
         case ScriptOp::ExpectData: return RunExpectData(command);
         case ScriptOp::Screenshot: return RunScreenshot(command);
         case ScriptOp::Quit: quit_ = true; return Progress::Done;
+        case ScriptOp::Hold: return RunHold(command, runtime);
+        case ScriptOp::ExpectNear: return RunExpectNear(command, runtime);
         case ScriptOp::Autodrive: {
             const std::string problem = vehicle::SetAutodrive(runtime, command.flag);
             return problem.empty() ? Progress::Done : Fail(command, problem);
@@ -646,6 +681,48 @@ ScriptRunner::Progress ScriptRunner::RunScreenshot(const ScriptCommand& command)
     if (!screenshotHook_) return Fail(command, "screenshots are not available in this run");
     std::string problem = screenshotHook_(std::filesystem::path(command.target));
     if (!problem.empty()) return Fail(command, problem);
+    return Progress::Done;
+}
+
+}  // namespace camber
+
+namespace camber {
+
+ScriptRunner::Progress ScriptRunner::RunHold(const ScriptCommand& command, engine::Runtime& runtime) {
+    // The key goes down now and up once its time on the frame clock has passed; the next command
+    // runs at once. Holding a key that is already held moves its release to the later time.
+    const double releaseAt = runtime.clock().Now() + command.seconds - WAIT_EPSILON;
+    for (HeldKey& held : heldKeys_)
+        if (held.key == command.key) {
+            held.releaseAt = std::max(held.releaseAt, releaseAt);
+            return Progress::Done;
+        }
+    engine::Input::KeyDown(static_cast<engine::KeyCode>(command.key));
+    heldKeys_.push_back({command.key, releaseAt});
+    return Progress::Done;
+}
+
+void ScriptRunner::ReleaseHeldKeys(engine::Runtime& runtime) {
+    const double now = runtime.clock().Now();
+    std::erase_if(heldKeys_, [now](const HeldKey& held) {
+        if (now < held.releaseAt) return false;
+        engine::Input::KeyUp(static_cast<engine::KeyCode>(held.key));
+        return true;
+    });
+}
+
+ScriptRunner::Progress ScriptRunner::RunExpectNear(const ScriptCommand& command, engine::Runtime& runtime) {
+    engine::SceneObject* object = Resolve(runtime, command.target);
+    if (!object) return Fail(command, "no such object");
+    const engine::Vector3 at = object->transform().position();
+    const float off = engine::Vector3::Distance(at, command.point);
+    if (!(off <= command.radius)) {
+        auto point = [](engine::Vector3 p) {
+            return "(" + FloatText(p.x) + ", " + FloatText(p.y) + ", " + FloatText(p.z) + ")";
+        };
+        return Fail(command, "expected within " + FloatText(command.radius) + " of " + point(command.point) +
+                                 ", found " + point(at) + ", " + FloatText(off) + " away");
+    }
     return Progress::Done;
 }
 

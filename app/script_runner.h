@@ -14,6 +14,10 @@
 //   expect-text OBJECT-PATH "TEXT"
 //   expect-active OBJECT-PATH true|false
 //   expect-pref KEY VALUE         the saved preference as text (integer, float or text alike)
+//   hold KEY SECONDS              holds a key (up, down, left, right, w, a, s, d, space, shift,
+//                                 c, ...) for that long on the frame clock; the script goes on
+//                                 at once, so keys can overlap and waits run meanwhile
+//   expect-near OBJECT-PATH X Y Z RADIUS   the object's world position within RADIUS metres
 //   expect-interactable OBJECT-PATH true|false   a control that a tap would operate (or not)
 //   expect-value OBJECT-PATH NUMBER   a slider's value, to within 0.001
 //   expect-data KEY VALUE         a game data store value as text (integer, float or text alike)
@@ -68,6 +72,8 @@ enum class ScriptOp {
     ExpectData,
     Screenshot,
     Quit,
+    Hold,
+    ExpectNear,
     Autodrive,
 };
 
@@ -80,6 +86,9 @@ struct ScriptCommand {
     double seconds = 0;    // wait; the expected number of expect-value
     engine::Vector2 delta{};  // drag, pixels
     bool flag = false;     // expect-active
+    int key = 0;           // hold: engine::KeyCode
+    engine::Vector3 point{};  // expect-near: where, and how far off it may be
+    float radius = 0;
 };
 
 class ScriptRunner {
@@ -138,6 +147,10 @@ private:
     Progress RunExpectValue(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectData(const ScriptCommand& command);
     Progress RunScreenshot(const ScriptCommand& command);
+    Progress RunHold(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunExpectNear(const ScriptCommand& command, engine::Runtime& runtime);
+    // Lets go of held keys whose time is up.
+    void ReleaseHeldKeys(engine::Runtime& runtime);
 
     // Checks that a pointer at the object's centre would reach it; fills `centre`.
     engine::SceneObject* Tappable(const ScriptCommand& command, engine::Runtime& runtime, engine::Vector2& centre);
@@ -156,6 +169,11 @@ private:
     const engine::Scene* seenScene_ = nullptr;  // the scene at the previous step; compared only
     double seenLevelTime_ = 0;                  // seconds since that scene's load
     ScreenshotHook screenshotHook_;
+    struct HeldKey {
+        int key = 0;            // engine::KeyCode
+        double releaseAt = 0;   // frame clock reading
+    };
+    std::vector<HeldKey> heldKeys_;
     bool loaded_ = false;
     bool finished_ = false;
     bool quit_ = false;

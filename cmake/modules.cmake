@@ -42,7 +42,7 @@ camber_module(pkg_pool        DIRS packages/pool        USES content)
 camber_module(pkg_arrayprefs  DIRS packages/arrayprefs  USES prefs)
 camber_module(pkg_adsdk       DIRS packages/adsdk       USES ui)
 camber_module(pkg_path        DIRS packages/path        USES render)
-camber_module(pkg_vehicle     DIRS packages/vehicle     USES audio physics pkg_path)
+camber_module(pkg_vehicle     DIRS packages/vehicle     USES audio physics pkg_path ui)
 camber_module(pkg_racekit     DIRS packages/racekit     USES pkg_path)
 camber_module(pkg_colorpicker DIRS packages/colorpicker USES ui)
 

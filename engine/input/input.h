@@ -35,18 +35,28 @@ struct Touch {
 };
 
 // Key codes of the keys the game reads; values are the platform's codes (Escape is 27, the code
-// the device's back button produces).
+// the device's back button produces; letters and digits are their lower-case characters). The
+// platform feeds every key it sees, so a key that has no name here can still be bound by code.
 enum class KeyCode {
     None = 0,
     Backspace = 8,
+    Tab = 9,
     Return = 13,
     Escape = 27,
     Space = 32,
-    // Arrow keys (a game controller's D-pad feeds the same), for moving the focus in menus.
-    RightArrow = 1073741903,
-    LeftArrow = 1073741904,
-    DownArrow = 1073741905,
-    UpArrow = 1073741906,
+    Alpha0 = '0', Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    // Arrow keys (a game controller's D-pad feeds the same, for moving the focus in menus).
+    RightArrow = 0x4000004F,
+    LeftArrow = 0x40000050,
+    DownArrow = 0x40000051,
+    UpArrow = 0x40000052,
+    LeftControl = 0x400000E0,
+    LeftShift = 0x400000E1,
+    LeftAlt = 0x400000E2,
+    RightControl = 0x400000E4,
+    RightShift = 0x400000E5,
+    RightAlt = 0x400000E6,
 };
 
 class Input {

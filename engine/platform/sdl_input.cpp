@@ -26,7 +26,14 @@ float TriggerValue(Sint16 raw) {
     return v < STICK_DEAD_ZONE ? 0.0f : (v - STICK_DEAD_ZONE) / (1.0f - STICK_DEAD_ZONE);
 }
 
-float Combine(float a, float b) { return std::clamp(a + b, -1.0f, 1.0f); }
+// Key codes are the platform's own.
+static_assert(static_cast<int>(KeyCode::UpArrow) == SDLK_UP && static_cast<int>(KeyCode::LeftArrow) == SDLK_LEFT);
+static_assert(static_cast<int>(KeyCode::DownArrow) == SDLK_DOWN && static_cast<int>(KeyCode::RightArrow) == SDLK_RIGHT);
+static_assert(static_cast<int>(KeyCode::LeftShift) == SDLK_LSHIFT && static_cast<int>(KeyCode::RightShift) == SDLK_RSHIFT);
+static_assert(static_cast<int>(KeyCode::LeftControl) == SDLK_LCTRL && static_cast<int>(KeyCode::RightAlt) == SDLK_RALT);
+static_assert(static_cast<int>(KeyCode::A) == SDLK_a && static_cast<int>(KeyCode::Z) == SDLK_z);
+static_assert(static_cast<int>(KeyCode::Alpha9) == SDLK_9 && static_cast<int>(KeyCode::Tab) == SDLK_TAB);
+static_assert(static_cast<int>(KeyCode::Return) == SDLK_RETURN && static_cast<int>(KeyCode::Backspace) == SDLK_BACKSPACE);
 
 }  // namespace
 
@@ -100,48 +107,29 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             const bool down = event.type == SDL_KEYDOWN;
             if (down && event.key.repeat) return true;  // held keys repeat; the state is already set
-            switch (event.key.keysym.sym) {
-                case SDLK_ESCAPE:
-                case SDLK_AC_BACK:
-                    if (down) {
-                        backHeld_ = true;
-                        Input::KeyDown(KeyCode::Escape);
-                    } else if (backHeld_) {
-                        backHeld_ = false;
-                        Input::KeyUp(KeyCode::Escape);
-                    }
-                    return true;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER: down ? Input::KeyDown(KeyCode::Return) : Input::KeyUp(KeyCode::Return); return true;
-                case SDLK_BACKSPACE:
-                    down ? Input::KeyDown(KeyCode::Backspace) : Input::KeyUp(KeyCode::Backspace);
-                    return true;
-                case SDLK_LEFT:
-                    down ? Input::KeyDown(KeyCode::LeftArrow) : Input::KeyUp(KeyCode::LeftArrow);
-                    [[fallthrough]];
-                case SDLK_a: keys_.left = down; break;
-                case SDLK_RIGHT:
-                    down ? Input::KeyDown(KeyCode::RightArrow) : Input::KeyUp(KeyCode::RightArrow);
-                    [[fallthrough]];
-                case SDLK_d: keys_.right = down; break;
-                case SDLK_UP:
-                    down ? Input::KeyDown(KeyCode::UpArrow) : Input::KeyUp(KeyCode::UpArrow);
-                    [[fallthrough]];
-                case SDLK_w: keys_.up = down; break;
-                case SDLK_DOWN:
-                    down ? Input::KeyDown(KeyCode::DownArrow) : Input::KeyUp(KeyCode::DownArrow);
-                    [[fallthrough]];
-                case SDLK_s: keys_.down = down; break;
-                case SDLK_LSHIFT:
-                case SDLK_RSHIFT: keys_.boost = down; break;
-                case SDLK_SPACE:
-                    keys_.brake = down;
-                    down ? Input::KeyDown(KeyCode::Space) : Input::KeyUp(KeyCode::Space);
-                    break;
-                case SDLK_p: keys_.pause = down; break;
-                default: return false;
+            const SDL_Keycode sym = event.key.keysym.sym;
+            if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+                if (down) {
+                    backHeld_ = true;
+                    Input::KeyDown(KeyCode::Escape);
+                } else if (backHeld_) {
+                    backHeld_ = false;
+                    Input::KeyUp(KeyCode::Escape);
+                }
+                return true;
             }
-            UpdateDriving();
+            // Every other key goes through under its own code; the driving controls read the
+            // keys the player bound, so the keyboard drives no axis here.
+            const KeyCode code = sym == SDLK_KP_ENTER ? KeyCode::Return : static_cast<KeyCode>(sym);
+            if (down) {
+                if (keysHeld_.insert(static_cast<int>(code)).second) Input::KeyDown(code);
+            } else if (keysHeld_.erase(static_cast<int>(code))) {
+                Input::KeyUp(code);
+            }
+            if (sym == SDLK_p) {
+                keyPause_ = down;
+                UpdateDriving();
+            }
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -160,7 +148,13 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
             PadState& pad = pads_[event.cbutton.which];
             // Menus read the D-pad as the arrow keys and A as Enter.
-            auto key = [down](KeyCode code) { down ? Input::KeyDown(code) : Input::KeyUp(code); };
+            auto key = [down, &pad](KeyCode code) {
+                if (down) {
+                    if (pad.keys.insert(static_cast<int>(code)).second) Input::KeyDown(code);
+                } else if (pad.keys.erase(static_cast<int>(code))) {
+                    Input::KeyUp(code);
+                }
+            };
             switch (event.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(KeyCode::LeftArrow); break;
                 case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key(KeyCode::RightArrow); break;
@@ -177,6 +171,7 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
                 case SDL_CONTROLLER_BUTTON_A: pad.boost = down; break;
                 case SDL_CONTROLLER_BUTTON_X: pad.brake = down; break;
                 case SDL_CONTROLLER_BUTTON_START: pad.pause = down; break;
+                case SDL_CONTROLLER_BUTTON_Y: pad.camera = down; break;
                 case SDL_CONTROLLER_BUTTON_B:
                 case SDL_CONTROLLER_BUTTON_BACK:
                     if (down) {
@@ -198,7 +193,7 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
 
 void SdlInput::UpdateDriving() {
     float padSteer = 0, padPedal = 0;
-    bool padBoost = false, padBrake = false, padPause = false;
+    bool padBoost = false, padBrake = false, padPause = false, padCamera = false;
     for (const auto& [id, pad] : pads_) {
         const float steer = pad.stickX + (pad.dpadRight ? 1.0f : 0.0f) - (pad.dpadLeft ? 1.0f : 0.0f);
         const float pedal = pad.triggerRight - pad.triggerLeft + (pad.dpadUp ? 1.0f : 0.0f) - (pad.dpadDown ? 1.0f : 0.0f);
@@ -208,16 +203,16 @@ void SdlInput::UpdateDriving() {
         padBoost = padBoost || pad.boost;
         padBrake = padBrake || pad.brake;
         padPause = padPause || pad.pause;
+        padCamera = padCamera || pad.camera;
     }
-    const float keySteer = (keys_.right ? 1.0f : 0.0f) - (keys_.left ? 1.0f : 0.0f);
-    const float keyPedal = (keys_.up ? 1.0f : 0.0f) - (keys_.down ? 1.0f : 0.0f);
-    const float horizontal = Combine(keySteer, padSteer), vertical = Combine(keyPedal, padPedal);
-    const bool boost = keys_.boost || padBoost, brake = keys_.brake || padBrake, pause = keys_.pause || padPause;
+    const float horizontal = padSteer, vertical = padPedal;
+    const bool boost = padBoost, brake = padBrake, pause = keyPause_ || padPause, camera = padCamera;
     if (horizontal != horizontal_) Input::SetAxis("Horizontal", horizontal_ = horizontal);
     if (vertical != vertical_) Input::SetAxis("Vertical", vertical_ = vertical);
     if (boost != boost_) Input::SetButton("Boost", boost_ = boost);
     if (brake != brake_) Input::SetButton("Brake", brake_ = brake);
     if (pause != pause_) Input::SetButton("Pause", pause_ = pause);
+    if (camera != camera_) Input::SetButton("Camera", camera_ = camera);
 }
 
 void SdlInput::ReleaseAll() {
@@ -228,13 +223,19 @@ void SdlInput::ReleaseAll() {
     // The back key is not released here: a release would read as a back press the player never
     // made. Its next press and release work as usual.
     backHeld_ = padBackHeld_ = false;
-    if (keys_.brake) Input::KeyUp(KeyCode::Space);
-    keys_ = {};
+    for (int key : keysHeld_) Input::KeyUp(static_cast<KeyCode>(key));
+    keysHeld_.clear();
+    keyPause_ = false;
+    for (const auto& [id, pad] : pads_)
+        for (int key : pad.keys) Input::KeyUp(static_cast<KeyCode>(key));
     pads_.clear();
     UpdateDriving();
 }
 
 void SdlInput::ForgetController(int32_t instanceId) {
+    // An unplugged controller's held D-pad would otherwise stay an arrow key held down.
+    if (auto it = pads_.find(instanceId); it != pads_.end())
+        for (int key : it->second.keys) Input::KeyUp(static_cast<KeyCode>(key));
     pads_.erase(instanceId);
     UpdateDriving();
 }

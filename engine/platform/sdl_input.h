@@ -1,12 +1,13 @@
 #pragma once
 // SdlInput: turns SDL events into engine::Input calls. Mouse and fingers become touches (mouse
 // = touch 0, fingers 1, 2, ... in the order they went down), Escape and the Android back key
-// become the back key, and the keyboard (arrows or WASD, Space, Shift, P) and game controllers
-// drive the axes and buttons:
-//   "Horizontal"  steering, -1 left .. 1 right     arrows / A D, left stick, d-pad
-//   "Vertical"    throttle 1 .. brake -1           arrows / W S, triggers (right - left), d-pad
-//   "Boost"       Shift, controller A
-//   "Brake"       Space (handbrake), controller X
+// become the back key, every other key is fed as a key under its own code (the driving controls
+// read the keys the player bound), and game controllers drive the axes and buttons:
+//   "Horizontal"  steering, -1 left .. 1 right     left stick, d-pad
+//   "Vertical"    throttle 1 .. brake -1           triggers (right - left), d-pad
+//   "Boost"       controller A
+//   "Brake"       controller X (handbrake)
+//   "Camera"      controller Y (next camera view)
 //   "Pause"       P, controller Start
 // Controller B and Back act as the back key.
 //
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/math/vector.h"
@@ -51,18 +53,16 @@ private:
     struct PadState {
         float stickX = 0, triggerLeft = 0, triggerRight = 0;
         bool dpadLeft = false, dpadRight = false, dpadUp = false, dpadDown = false;
-        bool boost = false, brake = false, pause = false;
-    };
-    struct KeyState {
-        bool left = false, right = false, up = false, down = false;
-        bool boost = false, brake = false, pause = false;
+        bool boost = false, brake = false, pause = false, camera = false;
+        std::set<int> keys;  // key codes this controller holds down (D-pad arrows, A as Enter)
     };
 
     void UpdateDriving();
     int FingerId(int64_t sdlFinger, bool create);
 
     Geometry geometry_;
-    KeyState keys_;
+    std::set<int> keysHeld_;  // key codes fed as down and not yet released
+    bool keyPause_ = false;
     std::map<int32_t, PadState> pads_;           // by joystick instance id
     std::unordered_map<int64_t, int> fingers_;   // SDL finger id -> touch id (1..)
     bool mouseDown_ = false;
@@ -70,7 +70,7 @@ private:
     bool padBackHeld_ = false;
     // Last values given to Input, so unchanged ones are not set again.
     float horizontal_ = 0, vertical_ = 0;
-    bool boost_ = false, brake_ = false, pause_ = false;
+    bool boost_ = false, brake_ = false, pause_ = false, camera_ = false;
 };
 
 }  // namespace engine

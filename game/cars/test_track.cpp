@@ -14,6 +14,7 @@
 #include "packages/vehicle/car_ai_control.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/route_target.h"
+#include "packages/vehicle/vehicle_camera.h"
 
 namespace {
 constexpr float BOLDNESS_SPREAD = 0.08f;  // ± share of a driver's cornering grip
@@ -52,6 +53,7 @@ void TestTrack::Start() {
             tuning->Load();
         }
         cars_.emplace_back(car);
+        if (auto* camera = gameObject().scene().FindObjectOfType<vehicle::VehicleCamera>()) camera->playerCar = car;
     }
     else engine::Log::ErrorFormat("track", "TestTrack: car {0} has no game model", player.id);
 

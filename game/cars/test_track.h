@@ -2,7 +2,7 @@
 // TestTrack: sets up the test track scene on its first frame: the player's chosen car (the first
 // catalogue car when none is chosen) on the first spawn point, ready to drive, and computer
 // drivers on the next ones, each lapping the route with a RouteTarget. Cars come from the
-// catalogue's game and computer-driver templates.
+// catalogue's game and computer-driver templates. The scene's follow camera follows the player's car.
 
 #include <vector>
 

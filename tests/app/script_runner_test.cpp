@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "packages/adsdk/placement_network.h"
+#include "packages/vehicle/player_car_controls.h"
 
 namespace {
 
@@ -63,6 +64,22 @@ public:
         if (engine::Input::BackReleased()) ++backs;
     }
     int backs = 0;
+};
+
+// Counts the frames in which keys read held, and the frames in which the car's controls give
+// full throttle (after the controls' own Update).
+class KeyProbe : public engine::Component {
+public:
+    void Update() override {
+        up += engine::Input::GetKey(engine::KeyCode::UpArrow);
+        space += engine::Input::GetKey(engine::KeyCode::Space);
+        both += engine::Input::GetKey(engine::KeyCode::UpArrow) && engine::Input::GetKey(engine::KeyCode::Space);
+    }
+    void LateUpdate() override {
+        if (controls && controls->input.throttle == 1.0f) ++throttleFrames;
+    }
+    vehicle::PlayerCarControls* controls = nullptr;
+    int up = 0, space = 0, both = 0, throttleFrames = 0;
 };
 
 // A screen-space canvas of 1280x720 pixels:
@@ -183,6 +200,12 @@ TEST(ScriptParse, MalformedLinesFailAtLoadNamingTheLine) {
         {"ad watch", "ad: \"watch\" is not finish or skip"},
         {"expect-active Canvas/Play yes", "expect-active: \"yes\" is not true or false"},
         {"screenshot shot.jpg", "screenshot: \"shot.jpg\" is not a .png file name"},
+        {"hold up", "hold needs a number of seconds"},
+        {"hold jump 1", "hold: \"jump\" is not a key (up, down"},
+        {"hold up -1", "hold: \"-1\" is not a number of seconds"},
+        {"expect-near Car 1 2 3", "expect-near needs a radius in metres"},
+        {"expect-near Car 1 two 3 4", "expect-near: \"two\" is not a number"},
+        {"expect-near Car 1 2 3 -1", "expect-near: \"-1\" is not a radius in metres"},
         {"expect-interactable Canvas/Apply maybe", "expect-interactable: \"maybe\" is not true or false"},
         {"expect-value Canvas/Bar high", "expect-value: \"high\" is not a number"},
         {"expect-value Canvas/Bar", "expect-value needs the expected number"},
@@ -453,6 +476,47 @@ TEST_F(ScriptScene, EverySceneLoadWhileRunningIsLoggedOnce) {
     for (const auto& e : log_.Entries()) loads += e.message == "Scene 1 'Garage' is running";
     EXPECT_EQ(loads, 1u);
     EXPECT_TRUE(log_.Contains("t.txt: every command ran, after 30 frames"));
+}
+
+TEST_F(ScriptScene, HoldKeepsAKeyDownForItsTimeWhileTheScriptGoesOn) {
+    engine::SceneObject* car = runtime_->CreateObject("Car");
+    car->AddComponent<vehicle::CarController>();
+    auto* probe = runtime_->CreateObject("KeyProbe")->AddComponent<KeyProbe>();
+    probe->controls = car->AddComponent<vehicle::PlayerCarControls>();
+    ScriptRunner runner;
+    // Both holds start on the same frame; the wait runs while they are held. 60 frames a second.
+    int frames = Run(runner, "hold up 0.5\nhold space 0.25\nwait 1\nhold space 0.1\nhold space 0.2\nwait 0.5\n");
+    EXPECT_FALSE(runner.Failed()) << runner.Error();
+    EXPECT_EQ(frames, 90);
+    EXPECT_EQ(probe->up, 30);
+    EXPECT_EQ(probe->both, 15);
+    EXPECT_EQ(probe->space, 15 + 12) << "a second hold of a held key keeps it to the later end";
+    EXPECT_EQ(probe->throttleFrames, 30) << "the held key drives the player's car";
+}
+
+TEST_F(ScriptScene, ExpectNearPassesWithinTheRadiusAndNamesThePositionOtherwise) {
+    engine::SceneObject* car = runtime_->CreateObject("Car");
+    runtime_->CreateObject("Body", car)->transform().SetLocalPosition({1, 2, 3});
+    {
+        ScriptRunner runner;
+        Run(runner, "expect-near Car/Body 1 2 3.5 0.6\nexpect-near Car/Body 1 2 3 0\n");
+        EXPECT_FALSE(runner.Failed()) << runner.Error();
+    }
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect-near Car/Body 0 0 0 1",
+         "t.txt:2: expect-near Car/Body: expected within 1 of (0, 0, 0), found (1, 2, 3), 3.7416575 away"},
+        {"expect-near Car/Wheel 0 0 0 1", "t.txt:2: expect-near Car/Wheel: no such object"},
+    };
+    for (const Case& c : cases) {
+        ScriptRunner runner;
+        Run(runner, std::string("wait 0\n") + c.line + "\n");
+        EXPECT_TRUE(runner.Failed()) << c.line;
+        EXPECT_EQ(runner.Error(), c.message);
+    }
 }
 
 }  // namespace

@@ -131,32 +131,31 @@ TEST_F(SdlInputTest, BackKeyCountsOnRelease) {
     EXPECT_TRUE(Input::BackReleased()) << "controller B is the back key";
 }
 
-TEST_F(SdlInputTest, KeyboardDrivesAxesAndButtons) {
+TEST_F(SdlInputTest, KeysArriveUnderTheirOwnCodesAndDriveNoAxis) {
     struct Step {
         Uint32 type;
         SDL_Keycode key;
-        float horizontal, vertical;
-        bool boost, brake;
+        KeyCode code;
+        bool held;
     };
     const Step steps[] = {
-        {SDL_KEYDOWN, SDLK_LEFT, -1, 0, false, false},
-        {SDL_KEYDOWN, SDLK_d, 0, 0, false, false},   // both ways at once: straight
-        {SDL_KEYUP, SDLK_LEFT, 1, 0, false, false},
-        {SDL_KEYDOWN, SDLK_w, 1, 1, false, false},
-        {SDL_KEYDOWN, SDLK_DOWN, 1, 0, false, false},
-        {SDL_KEYUP, SDLK_w, 1, -1, false, false},
-        {SDL_KEYDOWN, SDLK_LSHIFT, 1, -1, true, false},
-        {SDL_KEYDOWN, SDLK_SPACE, 1, -1, true, true},
-        {SDL_KEYUP, SDLK_SPACE, 1, -1, true, false},
+        {SDL_KEYDOWN, SDLK_LEFT, KeyCode::LeftArrow, true},
+        {SDL_KEYDOWN, SDLK_d, KeyCode::D, true},
+        {SDL_KEYUP, SDLK_LEFT, KeyCode::LeftArrow, false},
+        {SDL_KEYDOWN, SDLK_LSHIFT, KeyCode::LeftShift, true},
+        {SDL_KEYDOWN, SDLK_SPACE, KeyCode::Space, true},
+        {SDL_KEYUP, SDLK_SPACE, KeyCode::Space, false},
+        {SDL_KEYDOWN, SDLK_KP_ENTER, KeyCode::Return, true},
     };
     for (const Step& s : steps) {
         Key(s.type, s.key);
         Input::BeginFrame();
         SCOPED_TRACE(SDL_GetKeyName(s.key));
-        EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), s.horizontal);
-        EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), s.vertical);
-        EXPECT_EQ(Input::GetButton("Boost"), s.boost);
-        EXPECT_EQ(Input::GetButton("Brake"), s.brake);
+        EXPECT_EQ(Input::GetKey(s.code), s.held);
+        EXPECT_EQ(s.type == SDL_KEYDOWN ? Input::GetKeyDown(s.code) : Input::GetKeyUp(s.code), true);
+        // The driving controls read bound keys themselves; the axes are the controllers' alone.
+        EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
+        EXPECT_FALSE(Input::GetButton("Boost"));
     }
     Key(SDL_KEYDOWN, SDLK_p);
     Key(SDL_KEYDOWN, SDLK_p, true);  // auto-repeat while held
@@ -164,8 +163,10 @@ TEST_F(SdlInputTest, KeyboardDrivesAxesAndButtons) {
     EXPECT_TRUE(Input::GetButtonDown("Pause"));
     input.ReleaseAll();
     Input::BeginFrame();
-    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
-    EXPECT_FALSE(Input::GetButton("Boost"));
+    for (KeyCode held : {KeyCode::D, KeyCode::LeftShift, KeyCode::Return, KeyCode::P}) {
+        EXPECT_FALSE(Input::GetKey(held)) << static_cast<int>(held);
+        EXPECT_TRUE(Input::GetKeyUp(held)) << "focus lost: every held key is released";
+    }
     EXPECT_FALSE(Input::GetButton("Pause"));
 }
 
@@ -182,13 +183,19 @@ TEST_F(SdlInputTest, ControllerSticksTriggersAndUnplug) {
     Input::BeginFrame();
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0) << "both pedals cancel";
     Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+    Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y);
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetButton("Boost"));
+    EXPECT_TRUE(Input::GetButtonDown("Camera"));
+    Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKey(KeyCode::UpArrow));
 
     input.ForgetController(7);
     Input::BeginFrame();
     EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
     EXPECT_FALSE(Input::GetButton("Boost"));
+    EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow)) << "an unplugged D-pad holds no arrow key (the car would drive on)";
 }
 
 }  // namespace

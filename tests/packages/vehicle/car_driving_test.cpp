@@ -15,6 +15,7 @@
 #include "game/cars/car_settings.h"
 #include "packages/path/road_path.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/player_car_controls.h"
 #include "packages/vehicle/route_target.h"
 
 namespace {
@@ -34,6 +35,8 @@ protected:
 
     CarController* Spawn(const std::shared_ptr<engine::ObjectTemplate>& model, Vector3 at) {
         engine::SceneObject* car = engine::Instantiate(*model->root(), at, engine::Quaternion::Identity());
+        // The test's hands on the car instead of the player's.
+        if (auto* controls = car->GetComponentInChildren<vehicle::PlayerCarControls>()) controls->SetEnabled(false);
         return car->GetComponent<CarController>();
     }
     void Drive(CarController& car, CarInput input, float seconds) {
