@@ -14,6 +14,7 @@
 #include "game/race/laps.h"
 #include "game/race/waypoint_progress_tracker.h"
 #include "game/tuning/tuning_controller.h"
+#include "packages/racekit/racer_marker.h"
 #include "packages/vehicle/car_controller.h"
 
 ENGINE_COMPONENT(SpawnPoints);
@@ -44,6 +45,24 @@ std::string SpawnPoints::GetRandomNum() {
     std::string id = std::move(numList[static_cast<size_t>(index)]);
     numList.erase(numList.begin() + index);
     return id;
+}
+
+void SpawnPoints::MakeMarker(const std::shared_ptr<engine::ObjectTemplate>& pointer, float height,
+                             engine::SceneObject& car) {
+    if (!pointer || !pointer->root()) {
+        engine::Log::WarningFormat(LOG, "{0}: no marker template for {1}", name(), car.name());
+        return;
+    }
+    engine::SceneObject* object = engine::Instantiate(*pointer->root());
+    auto* marker = object ? object->GetComponent<racekit::RacerMarker>() : nullptr;
+    if (!marker) {
+        engine::Log::WarningFormat(LOG, "{0}: the marker template has no RacerMarker", name());
+        if (object) engine::Destroy(object);
+        return;
+    }
+    marker->height = height;
+    marker->scale *= pointerScale;
+    marker->SetTarget(&car.transform());
 }
 
 WaypointCircuit* SpawnPoints::SceneCircuit() const { return gameObject().scene().FindObjectOfType<WaypointCircuit>(); }
@@ -82,6 +101,8 @@ void SpawnPoints::Spawn() {
         engine::Log::WarningFormat(LOG, "The player's car {0} has no TuningController: raced untuned", playerCar->id);
     }
 
+    MakeMarker(playerPointer, heightPoint, *player);
+
     numList.erase(std::remove(numList.begin(), numList.end(), playerCar->id), numList.end());
     rivalList.emplace_back(player);
 
@@ -117,6 +138,7 @@ void SpawnPoints::Spawn() {
             continue;
         }
 
+        MakeMarker(opponentPointer, heightPoint - OPPONENT_MARKER_DROP, *opponent);
         opponent->SetActive(true);
         controller->canControl = false;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/scene_file.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -20,12 +21,17 @@ public:
     static constexpr float OPPONENT_MARKER_DROP = 5.0f;     // metres below the player's marker
     static constexpr int GARAGE_SCENE = 1;                  // where a race without cars goes back to
 
+    // Racer marker templates (a RacerMarker on the root), one made per car.
+    std::shared_ptr<engine::ObjectTemplate> playerPointer;
+    std::shared_ptr<engine::ObjectTemplate> opponentPointer;
     float pointerScale = 1.0f;
     float heightPoint = -40.0f;  // metres; opponents' markers sit OPPONENT_MARKER_DROP lower
     std::vector<engine::Ref<engine::Transform>> pointsList;  // consumed by the spawn
     std::vector<engine::Ref<engine::SceneObject>> rivalList;  // every racer, the player first
 
     template <class F> void Fields(F&& f) {
+        f("playerPointer", playerPointer);
+        f("opponentPointer", opponentPointer);
         f("pointerScale", pointerScale);
         f("heightPoint", heightPoint);
         f("pointsList", pointsList);
@@ -50,6 +56,8 @@ private:
     engine::Transform* GetRandomPoint();
     std::string GetRandomNum();
     WaypointCircuit* SceneCircuit() const;
+    // A marker from the template following car at the height, its scale times pointerScale.
+    void MakeMarker(const std::shared_ptr<engine::ObjectTemplate>& pointer, float height, engine::SceneObject& car);
 
     std::vector<std::string> numList;  // catalogue ids still free for opponents
     std::vector<float> factors_;

@@ -18,6 +18,7 @@
 #include "game/race/level_manager.h"
 #include "game/race/spawn_points.h"
 #include "game/tuning/tuning_controller.h"
+#include "packages/racekit/racer_marker.h"
 #include "race_fixture.h"
 #include "tests/game/tuning/temp_content.h"
 
@@ -159,6 +160,9 @@ protected:
                     R"(/Game"}, "aiModel": {"asset": "templates/Cars/)" + s + R"(/AI"}, "carName": ")" + s + R"("})";
         }
         content.Write("resources/Cars", R"({"type": "CarSettings", "fields": {"cars": [)" + cars + "]}}");
+        for (const char* marker : {"PlayerMarker", "OpponentMarker"})
+            content.Write(std::string("templates/") + marker, std::string(R"({"objects": [{"id": "m", "name": ")") +
+                                                                  marker + R"(", "components": [{"type": "RacerMarker"}]}]})");
         ASSERT_TRUE(CarSettings::Instance());
     }
     void TearDown() override {
@@ -170,6 +174,9 @@ protected:
         engine::SceneObject* object = scene().CreateObject("SpawnPoints");
         object->SetActive(false);
         auto* spawner = object->AddComponent<SpawnPoints>();
+        spawner->playerPointer = engine::Assets::Load<engine::ObjectTemplate>("templates/PlayerMarker");
+        spawner->opponentPointer = engine::Assets::Load<engine::ObjectTemplate>("templates/OpponentMarker");
+        spawner->pointerScale = 2.0f;
         for (int i = 0; i < points; ++i)
             spawner->pointsList.emplace_back(&Point("Spawn" + std::to_string(i), {static_cast<float>(i) * 3, 0, -5}));
         object->SetActive(true);
@@ -213,6 +220,16 @@ TEST_F(Spawning, PlayerAndOneDifferentOpponentPerRemainingPoint) {
         EXPECT_FLOAT_EQ(car->maxEngineRPM, f * playerCar->maxEngineRPM);
     }
     EXPECT_EQ(ids.size(), 2u);
+
+    // A marker per car: the player's at heightPoint, the opponents' 5 m lower, scaled.
+    std::vector<racekit::RacerMarker*> markers = scene().FindObjectsOfType<racekit::RacerMarker>();
+    ASSERT_EQ(markers.size(), 3u);
+    for (racekit::RacerMarker* marker : markers) {
+        const bool forPlayer = marker->target.Get() == &player->transform();
+        EXPECT_EQ(marker->gameObject().name(), forPlayer ? "PlayerMarker" : "OpponentMarker");
+        EXPECT_FLOAT_EQ(marker->height, forPlayer ? -40.0f : -45.0f);
+        EXPECT_FLOAT_EQ(marker->scale, 2.0f);
+    }
     for (const auto& racer : spawner.rivalList) EXPECT_FALSE(racer->GetComponent<vehicle::CarController>()->canControl);
 
     spawner.Go();
