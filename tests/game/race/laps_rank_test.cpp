@@ -111,7 +111,7 @@ TEST_F(LiveRanking, OrdersRacersByProgressOnEveryFifthFrame) {
     Racer c = Car("C", false);
     runtime->RunFrame();
     ASSERT_EQ(ranking.carsTracker.size(), 3u);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"  1  A", "  2  Racer 2", "  3  Racer 3"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"  1  A", "  2  " + b.tracker->racerName, "  3  " + c.tracker->racerName}));
     EXPECT_EQ(ranking.playerRank->text, " 1  / 3");
     b.tracker->racerName = "B";
     c.tracker->racerName = "C";
@@ -189,6 +189,7 @@ TEST_F(LiveRanking, FewerRowsThanRacersWritesTheRowsThereAreOnce) {
 TEST_F(LiveRanking, RacerNamesAreHandedOutOnceThenGenerated) {
     Rank& ranking = Ranking();
     const size_t authored = ranking.RemainingNames().size();
+    EXPECT_GE(authored, 8u);  // the game's own list, enough for every opponent
     std::vector<std::string> names;
     for (size_t i = 0; i < authored + 2; ++i) names.push_back(ranking.GetRacerName());
     std::sort(names.begin(), names.begin() + static_cast<long>(authored));
