@@ -79,6 +79,7 @@ void GameOver::GameOverF(int32_t rank) {
 
     ShowTrophy(rank);
     ShowTimes();
+    if (nextLevelButton) nextLevelButton->SetActive(engine::Prefs::GetInt(OpenLevelKey(numLevel + 1), 0) == 1);
 }
 
 void GameOver::ShowTrophy(int32_t rank) {

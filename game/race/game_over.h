@@ -38,6 +38,8 @@ public:
     // The race clock and the player's lap times on the panel.
     engine::Ref<engine::Text> raceTimeText;
     engine::Ref<engine::Text> lapTimesText;
+    // The results' "Next level" button: shown only when the level after this one is open.
+    engine::Ref<engine::SceneObject> nextLevelButton;
 
     template <class F> void Fields(F&& f) {
         f("numLevel", numLevel);
@@ -51,6 +53,7 @@ public:
         f("trImages", trImages);
         f("raceTimeText", raceTimeText);
         f("lapTimesText", lapTimesText);
+        f("nextLevelButton", nextLevelButton);
     }
 
     GameOver() = default;

@@ -113,6 +113,19 @@ TEST_F(RaceEnd, RaceAndDoubleRewardArePaidOnceEach) {
     EXPECT_EQ(PlayerMoneyNew::GetMoney(), 30000);
 }
 
+TEST_F(RaceEnd, NextLevelButtonOnlyWhenThatLevelIsOpen) {
+    gameOver->nextLevelButton = scene().CreateObject("NextLevel", gameOverGui);
+    gameOver->numLevel = 0;
+    gameOver->GameOverF(3);  // the first level finished opens level 1
+    EXPECT_TRUE(gameOver->nextLevelButton->activeSelf());
+
+    // Level 3 is the last one: no next level.
+    NextRace(3);
+    gameOver->nextLevelButton = scene().CreateObject("NextLevel3", gameOverGui);
+    gameOver->GameOverF(1);
+    EXPECT_FALSE(gameOver->nextLevelButton->activeSelf());
+}
+
 TEST_F(RaceEnd, MoneySaturatesInsteadOfWrapping) {
     Prefs::SetInt("Money", std::numeric_limits<int32_t>::max() - 100);
     gameOver->rewardAmount = std::numeric_limits<int32_t>::max();
