@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
 #include "game/cars/car_settings.h"
+#include "game/data/player_money_new.h"
 #include "game/data/game_data.h"
+#include "game/race/checkpoint_collider.h"
 #include "game/race/countdown.h"
 #include "game/race/expanding_messages.h"
 #include "game/race/level_manager.h"
@@ -343,6 +346,62 @@ TEST_F(Spawning, CountdownShowsGrowingFadingMessagesAndReleasesTheCarsAtGo) {
     runUntil(3.88);
     EXPECT_TRUE(controllable());
     EXPECT_EQ(shown(), (std::vector<std::string>{"1", "GO"}));
+}
+
+// A whole race without physics: the cars are moved along the route frame by frame at their own
+// speeds, the checkpoint volumes hear them pass, the trackers and the ranking follow, and the
+// player's finish pays and unlocks.
+TEST_F(Spawning, RaceDrivenAlongTheRouteEndsWithTheRightPlaceAndRewards) {
+    GameData::SetChosenCar("b");
+    WaypointCircuit& route = Square();
+    Ranking(3);
+    Laps& laps = Lapping(4, 2);
+    for (size_t i = 0; i < laps.checkPoints.size(); ++i) {
+        laps.checkPoints[i]->SetPosition(route.GetRoutePosition(10.0f * static_cast<float>(i)));
+        laps.checkPoints[i]->gameObject().AddComponent<CheckpointCollider>()->laps = &laps;
+    }
+    SpawnPoints& spawner = Spawner(3);
+    runtime->RunFrame();
+    ASSERT_EQ(spawner.rivalList.size(), 3u);
+
+    struct Driven { engine::SceneObject* car; engine::Collider* collider; float distance; float step; };
+    std::vector<Driven> cars;
+    const float steps[] = {0.25f, 0.3f, 0.2f};  // metres per frame: the player is second fastest
+    for (size_t k = 0; k < spawner.rivalList.size(); ++k) {
+        engine::SceneObject* car = spawner.rivalList[k].Get();
+        engine::SceneObject* body = scene().CreateObject("Body", car);
+        body->SetTag("Player");
+        cars.push_back({car, body->AddComponent<engine::Collider>(), -1.0f - static_cast<float>(k), steps[k]});
+    }
+    Prefs::SetInt("Money", 0);
+    spawner.Go();
+
+    for (int frame = 0; frame < 2000 && !gameOver->RacePaid(); ++frame) {
+        for (Driven& d : cars) {
+            if (!d.car->GetComponent<vehicle::CarController>()->canControl) continue;  // finished
+            const float before = d.distance;
+            d.distance += d.step;
+            d.car->transform().SetPosition(route.GetRoutePosition(d.distance));
+            const int from = static_cast<int>(std::floor(before / 10.0f));
+            const int to = static_cast<int>(std::floor(d.distance / 10.0f));
+            if (to != from) {
+                const size_t cp = static_cast<size_t>(((to % 4) + 4) % 4);
+                laps.checkPoints[cp]->gameObject().SendTriggerEnter(*d.collider);
+            }
+        }
+        runtime->RunFrame();
+    }
+    ASSERT_TRUE(gameOver->RacePaid());
+    EXPECT_EQ(rank->rank, 2);
+    EXPECT_EQ(gameOverGui->activeSelf(), true);
+    EXPECT_EQ(laps.lapsText->text, " 3  / 2");
+    EXPECT_EQ(PlayerMoneyNew::GetMoney(), 15000);
+    EXPECT_EQ(Prefs::GetInt("OpenLevel1"), 1);
+    EXPECT_EQ(Prefs::GetInt("Trophy0"), 2);
+    // The fastest opponent finished first and stopped; the slowest is still racing.
+    EXPECT_FALSE(cars[1].car->GetComponent<vehicle::CarController>()->canControl);
+    EXPECT_TRUE(cars[2].car->GetComponent<vehicle::CarController>()->canControl);
+    EXPECT_EQ(rank->rankText[1]->text, "  2  " + cars[0].car->GetComponent<WaypointProgressTracker>()->racerName);
 }
 
 }  // namespace
