@@ -2,15 +2,20 @@
 
 #include <string>
 
+#include "engine/content/scene_file.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scene.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/scene_loader.h"
 
 ENGINE_COMPONENT(LevelManager);
 ENGINE_BIND_METHOD(LevelManager, OpenNew);
 ENGINE_BIND_METHOD(LevelManager, ResetPrefs);
 ENGINE_BIND_METHOD(LevelManager, Refresh);
+ENGINE_BIND_METHOD(LevelManager, LoadLevel);
 
 namespace {
 constexpr const char* LOG = "race";
@@ -74,4 +79,15 @@ void LevelManager::ResetPrefs() {
     // open the next button again. Levels are 0 .. the number of buttons.
     engine::Prefs::SetInt("NewLevel", 0);
     for (size_t level = 0; level <= buttons.size(); ++level) engine::Prefs::SetInt(Key("FirstPlay", level), 0);
+}
+
+void LevelManager::LoadLevel(int id) {
+    const std::string scene = LevelSceneName(id);
+    const int index = engine::BuildList::IndexOf(scene);
+    if (index < 0) {
+        engine::Log::ErrorFormat(LOG, "Level {0} cannot start: the build has no scene {1}", id, scene);
+        return;
+    }
+    if (SceneLoader* loader = gameObject().scene().FindObjectOfType<SceneLoader>()) loader->LoadScene(index);
+    else engine::SceneManager::LoadScene(index);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -20,6 +21,9 @@
 
 class LevelManager : public engine::Component {
 public:
+    // The scene name of level {0}.
+    static std::string LevelSceneName(int id) { return "Level" + std::to_string(id); }
+
     std::vector<std::shared_ptr<engine::Sprite>> trophySprite;  // [0] trophy 1 .. [2] trophy 3
     std::vector<engine::Ref<engine::Image>> trophyImages;       // per level, from 0
     std::vector<engine::Ref<engine::SceneObject>> buttons;      // button i opens level i + 1
@@ -42,6 +46,10 @@ public:
     void Refresh();
     // Bound to a level button: the level's badge goes for good.
     void OpenNew(int id);
+    // Bound to a level button: loads the scene "Level{id}" behind the scene's loading panel. The
+    // level is found by name, so the build list's order is free; a level missing from the build
+    // is logged and the screen stays.
+    void LoadLevel(int id);
     // Bound to a button: locks the levels again so that they open anew by racing. Trophies and
     // badges stay.
     void ResetPrefs();

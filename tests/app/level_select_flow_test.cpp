@@ -60,7 +60,7 @@ TEST_F(LevelSelectFlow, FromTheStartScreenToALevelButton) {
         "quit\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Scene 2 'Map' is running"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Scene 3 did not load"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Level 0 cannot start: the build has no scene Level0"), std::string::npos) << r.output;
 }
 
 TEST_F(LevelSelectFlow, SavedProgressShowsButtonsTrophiesAndBadges) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <set>
 #include <string>
@@ -131,6 +132,26 @@ TEST_F(LevelSelect, ResetLocksLevelsSoThatRacingOpensThemAgain) {
     gameOver->GameOverF(1);
     EXPECT_EQ(Prefs::GetInt("OpenLevel1"), 1);
     EXPECT_EQ(Prefs::GetInt("NewLevel"), 1);
+}
+
+TEST_F(LevelSelect, LevelButtonLoadsTheLevelSceneByName) {
+    camber::testing::TempContent content;
+    std::ofstream(engine::ContentRoot() / "build.json") << R"({"scenes": ["Map", "Other", "Level1"]})";
+    content.Write("scenes/Level1", R"({"objects": [{"id": "a", "name": "Track"}]})");
+    engine::ProcessState::SimulateRelaunch();
+    LevelManager& map = Screen();
+    runtime->RunFrame();
+
+    engine::Log::Capture log;
+    map.LoadLevel(0);
+    runtime->RunFrame();
+    EXPECT_TRUE(log.Contains("Level 0 cannot start: the build has no scene Level0"));
+    EXPECT_EQ(scene().name(), "Track");
+
+    map.LoadLevel(1);
+    runtime->RunFrame();
+    EXPECT_EQ(scene().name(), "Level1");
+    EXPECT_EQ(scene().buildIndex(), 2);
 }
 
 // ---- spawning and the countdown ----------------------------------------------------------------
