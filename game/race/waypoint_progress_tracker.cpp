@@ -1,5 +1,6 @@
 #include "game/race/waypoint_progress_tracker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/component_registry.h"
@@ -140,4 +141,22 @@ void WaypointProgressTracker::ChackForWrongWay() {
         else wrongwayTimer = 0.0f;
     }
     if (wrongwayText) wrongwayText->SetActive(goingWrongway);
+}
+
+bool WaypointProgressTracker::PlaceOnRoute(float metresBehind) {
+    const WaypointCircuit* route = UsableCircuit();
+    if (!route) return false;
+    if (!myTransform) myTransform = &transform();
+    const float distance = std::max(0.0f, progressDistance - std::max(0.0f, metresBehind));
+    const RoutePoint point = route->GetRoutePoint(distance);
+    // Half a metre up, so that the wheels drop onto the road instead of starting inside it.
+    myTransform->SetPosition(point.position + engine::Vector3::Up() * 0.5f);
+    engine::Vector3 flat{point.direction.x, 0.0f, point.direction.z};
+    if (flat.SqrMagnitude() > 0.0f) myTransform->SetForward(flat.Normalized());
+    if (auto* body = myTransform->GetComponent<vehicle::CarRigidbody>()) body->velocity = {};
+    progressDistance = distance;
+    lastPosition = myTransform->position();
+    speed = 0.0f;
+    wrongwayTimer = 0.0f;
+    return true;
 }

@@ -101,6 +101,11 @@ public:
     // The wrong-way test of the player's car (runs with the progress update).
     void ChackForWrongWay();
 
+    // Puts a stuck or overturned car back on the route, metresBehind its progress, upright and
+    // facing along the route, at rest; the progress moves back with it. False (nothing moved)
+    // when the route cannot be measured.
+    bool PlaceOnRoute(float metresBehind);
+
     // One progress update of the current style, as the frame step runs it (after the frame
     // interval in SmoothAlongRoute).
     void UpdateProgress();

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/race/car_reset.h"
 #include "race_fixture.h"
 
 namespace {
@@ -183,6 +184,30 @@ TEST_F(ProgressTracker, WrongWayIndicatorByHeadingSpeedAndTime) {
     EXPECT_TRUE(rank->wrongwayText->activeSelf());
     car.tracker->ChackForWrongWay();
     EXPECT_FALSE(rank->wrongwayText->activeSelf());
+}
+
+TEST_F(ProgressTracker, ResetPutsTheCarBackOnTheRouteBehindItsProgress) {
+    WaypointCircuit& route = Square();
+    Racer car = Car("Player", true, &route);
+    auto* reset = scene().CreateObject("Reset")->AddComponent<CarReset>();
+    runtime->RunFrame();
+    car.tracker->progressDistance = 18.0f;
+    car.object->transform().SetPosition({30, -2, 30});
+    car.object->transform().SetEulerAngles({0, 0, 170});  // on its roof
+    car.body->velocity = {3, 0, 0};
+
+    car.car->canControl = false;  // before "GO": no reset
+    EXPECT_FALSE(reset->ResetPlayerCar());
+    car.car->canControl = true;
+    ASSERT_TRUE(reset->ResetPlayerCar());
+    ExpectNear(car.object->transform().position(), {10, 0.5f, 3}, "position");
+    ExpectNear(car.object->transform().forward(), {0, 0, 1}, "facing");
+    ExpectNear(car.object->transform().up(), {0, 1, 0}, "upright");
+    EXPECT_EQ(car.body->velocity, Vector3{});
+    EXPECT_FLOAT_EQ(car.tracker->progressDistance, 13.0f);
+    EXPECT_FALSE(reset->ResetPlayerCar());  // within the cooldown
+    runtime->RunFrames(200);
+    EXPECT_TRUE(reset->ResetPlayerCar());
 }
 
 }  // namespace
