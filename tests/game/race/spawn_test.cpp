@@ -211,6 +211,10 @@ protected:
 };
 
 TEST_F(Spawning, PlayerAndOneDifferentOpponentPerRemainingPoint) {
+    TuningState saved;
+    saved.carNumber = "RACE 42";
+    saved.wheel = 0;
+    GameData::SetString(TuningController::Tag("c"), engine::Json::Write(saved));
     GameData::SetChosenCar("c");
     Square();
     SpawnPoints& spawner = Spawner(3);
@@ -222,6 +226,7 @@ TEST_F(Spawning, PlayerAndOneDifferentOpponentPerRemainingPoint) {
     EXPECT_EQ(player->name(), "cGame");
     EXPECT_FALSE(player->GetComponent<vehicle::CarAIControl>());
     auto* playerCar = player->GetComponent<vehicle::CarController>();
+    EXPECT_EQ(player->GetComponent<TuningController>()->currentState().carNumber, "RACE 42");  // its saved look
     std::set<std::string> ids;
     for (size_t i = 1; i < spawner.rivalList.size(); ++i) {
         engine::SceneObject* opponent = spawner.rivalList[i].Get();
