@@ -153,7 +153,10 @@ bool WaypointProgressTracker::PlaceOnRoute(float metresBehind) {
     myTransform->SetPosition(point.position + engine::Vector3::Up() * 0.5f);
     engine::Vector3 flat{point.direction.x, 0.0f, point.direction.z};
     if (flat.SqrMagnitude() > 0.0f) myTransform->SetForward(flat.Normalized());
-    if (auto* body = myTransform->GetComponent<vehicle::CarRigidbody>()) body->velocity = {};
+    if (auto* body = myTransform->GetComponent<vehicle::CarRigidbody>()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
     progressDistance = distance;
     lastPosition = myTransform->position();
     speed = 0.0f;

@@ -104,12 +104,17 @@ protected:
     Racer Car(const std::string& name, bool player, WaypointCircuit* circuit = nullptr) {
         Racer r;
         r.object = scene().CreateObject(name);
+        r.object->SetActive(false);
+        // The tests place the cars themselves: no gravity, no smoothing between steps.
         r.body = r.object->AddComponent<vehicle::CarRigidbody>();
+        r.body->useGravity = false;
+        r.body->interpolate = false;
         r.car = player ? r.object->AddComponent<vehicle::CarController>() : r.object->AddComponent<vehicle::CarAIControl>();
         r.tracker = r.object->AddComponent<WaypointProgressTracker>();
         r.tracker->circuit = circuit;
         r.tracker->racerName = name;
         r.laps = r.object->AddComponent<RacerLaps>();
+        r.object->SetActive(true);
         return r;
     }
 

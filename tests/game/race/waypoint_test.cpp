@@ -165,7 +165,7 @@ TEST_F(ProgressTracker, WrongWayIndicatorByHeadingSpeedAndTime) {
         car.tracker->wrongwayTimer = 0.0f;
         car.tracker->target->SetEulerAngles({0, c.targetHeading, 0});
         car.object->transform().SetEulerAngles({0, c.carHeading, 0});
-        car.body->velocity = {c.speed, 0, 0};
+        car.body->SetVelocity({c.speed, 0, 0});
         for (int i = 0; i < checksToShow - 1; ++i) car.tracker->ChackForWrongWay();
         EXPECT_FALSE(rank->wrongwayText->activeSelf()) << c.targetHeading << " " << c.carHeading;
         car.tracker->ChackForWrongWay();
@@ -176,7 +176,7 @@ TEST_F(ProgressTracker, WrongWayIndicatorByHeadingSpeedAndTime) {
     // Back along the route: the indicator goes at the first check after the timer reset.
     car.object->transform().SetEulerAngles({0, 180, 0});
     car.tracker->target->SetEulerAngles({0, 0, 0});
-    car.body->velocity = {5, 0, 0};
+    car.body->SetVelocity({5, 0, 0});
     for (int i = 0; i < checksToShow + 1; ++i) car.tracker->ChackForWrongWay();
     ASSERT_TRUE(rank->wrongwayText->activeSelf());
     car.object->transform().SetEulerAngles({0, 0, 0});
@@ -194,7 +194,7 @@ TEST_F(ProgressTracker, ResetPutsTheCarBackOnTheRouteBehindItsProgress) {
     car.tracker->progressDistance = 18.0f;
     car.object->transform().SetPosition({30, -2, 30});
     car.object->transform().SetEulerAngles({0, 0, 170});  // on its roof
-    car.body->velocity = {3, 0, 0};
+    car.body->SetVelocity({3, 0, 0});
 
     car.car->canControl = false;  // before "GO": no reset
     EXPECT_FALSE(reset->ResetPlayerCar());
@@ -203,7 +203,7 @@ TEST_F(ProgressTracker, ResetPutsTheCarBackOnTheRouteBehindItsProgress) {
     ExpectNear(car.object->transform().position(), {10, 0.5f, 3}, "position");
     ExpectNear(car.object->transform().forward(), {0, 0, 1}, "facing");
     ExpectNear(car.object->transform().up(), {0, 1, 0}, "upright");
-    EXPECT_EQ(car.body->velocity, Vector3{});
+    EXPECT_EQ(car.body->velocity(), Vector3{});
     EXPECT_FLOAT_EQ(car.tracker->progressDistance, 13.0f);
     EXPECT_FALSE(reset->ResetPlayerCar());  // within the cooldown
     runtime->RunFrames(200);
