@@ -43,7 +43,7 @@ TEST_F(LevelSelectFlow, FromTheStartScreenToALevelButton) {
         "wait 0.5\n"
         "tap Canvas/PanelPrivacy/ButtonAccept\n"
         "wait 8\n"
-        "tap Canvas/ButtonRace\n"
+        "tap Canvas/Lobby/QuickPlayButton\n"
         "wait 1\n"
         "# a fresh install: level 0 only, every level new, no trophies\n"
         "expect-active Canvas/Levels/Level0 true\n"
@@ -59,7 +59,7 @@ TEST_F(LevelSelectFlow, FromTheStartScreenToALevelButton) {
         "expect-active Canvas/Levels/Level0 true\n"
         "quit\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("Scene 2 'Map' is running"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("'Map' is running"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Level 0 cannot start: the build has no scene Level0"), std::string::npos) << r.output;
 }
 

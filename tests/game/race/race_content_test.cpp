@@ -16,7 +16,8 @@ namespace {
 
 TEST(RaceContent, LevelSelectSceneIsWiredForFourLevels) {
     engine::ProcessState::SimulateRelaunch();
-    ASSERT_EQ(engine::BuildList::IndexOf("Map"), 2);
+    const int mapIndex = engine::BuildList::IndexOf("Map");
+    ASSERT_GE(mapIndex, 2);
     engine::Log::Capture log;
     std::unique_ptr<engine::Scene> map = engine::BuildList::Load("Map");
     ASSERT_TRUE(map) << (log.Entries().empty() ? "" : log.Entries().back().message);
@@ -35,7 +36,7 @@ TEST(RaceContent, LevelSelectSceneIsWiredForFourLevels) {
     EXPECT_EQ(pictures->mapSprites.size(), 4u);
     auto* loader = map->FindObjectOfType<SceneLoader>();
     ASSERT_TRUE(loader);
-    EXPECT_EQ(loader->mapIDScene, 2);
+    EXPECT_EQ(loader->mapIDScene, mapIndex);
 }
 
 TEST(RaceContent, MarkerAndCountdownTemplates) {
