@@ -31,8 +31,8 @@ TEST_F(GarageControllerTest, StartsInTheMenuWithEveryModelPlacedAndOnlyTheChosen
     EXPECT_EQ(tuning->car(), garage->TuningOf(0));
     EXPECT_FALSE(Active("Canvas/Choice"));
     EXPECT_FALSE(Active("Canvas/Back"));
-    // Drive and Quick play wait for races.
-    EXPECT_FALSE(Active("Canvas/Lobby/QuickPlayButton"));
+    // Quick play leads to the level select.
+    EXPECT_TRUE(Active("Canvas/Lobby/QuickPlayButton"));
 }
 
 TEST_F(GarageControllerTest, StepsWrapAroundAndOfferEachLockedCarByItsLockKind) {

@@ -1,0 +1,94 @@
+// The level select played by the real executable through scripts: reached from the start screen
+// and the garage, its buttons and trophies read from the saved entries, and a level button that
+// asks for a level scene the build does not have yet failing cleanly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/prefs/prefs.h"
+#include "support/run_camber.h"
+
+namespace {
+
+class LevelSelectFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("camber-map-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        engine::Prefs::Close();
+        std::filesystem::remove_all(dir_);
+    }
+
+    camber_test::RunResult Launch(const std::string& script, const std::string& extra = "") {
+        const std::filesystem::path file = dir_ / ("launch" + std::to_string(++launches_) + ".txt");
+        std::ofstream(file) << script;
+        return camber_test::RunCamber("--headless --data-dir '" + (dir_ / "data").string() + "' --script '" +
+                                      file.string() + "' " + extra);
+    }
+
+    std::filesystem::path dir_;
+    int launches_ = 0;
+};
+
+TEST_F(LevelSelectFlow, FromTheStartScreenToALevelButton) {
+    camber_test::RunResult r = Launch(
+        "wait 0.5\n"
+        "tap Canvas/PanelPrivacy/ButtonAccept\n"
+        "wait 8\n"
+        "tap Canvas/Lobby/QuickPlayButton\n"
+        "wait 1\n"
+        "# a fresh install: level 0 only, every level new, no trophies\n"
+        "expect-active Canvas/Levels/Level0 true\n"
+        "expect-active Canvas/Levels/Level1 false\n"
+        "expect-active Canvas/Levels/Level3 false\n"
+        "expect-active Canvas/Levels/Level0/New true\n"
+        "expect-active Canvas/Levels/Level0/Trophy false\n"
+        "tap Canvas/Levels/Level0\n"
+        "wait 1\n"
+        "expect-pref NewMap0 1\n"
+        "# no level scene in this build: the map stays usable\n"
+        "expect-active Canvas/PanelLoading false\n"
+        "expect-active Canvas/Levels/Level0 true\n"
+        "quit\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("'Map' is running"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Level 0 cannot start: the build has no scene Level0"), std::string::npos) << r.output;
+}
+
+TEST_F(LevelSelectFlow, SavedProgressShowsButtonsTrophiesAndBadges) {
+    ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data"));
+    engine::Prefs::SetInt("PP", 1);
+    engine::Prefs::SetInt("OpenLevel1", 1);
+    engine::Prefs::SetInt("Trophy0", 3);
+    engine::Prefs::SetInt("NewMap0", 1);
+    engine::Prefs::Close();
+    camber_test::RunResult r = Launch(
+        "wait 0.5\n"
+        "expect-active Canvas/Levels/Level1 true\n"
+        "expect-active Canvas/Levels/Level2 false\n"
+        "expect-active Canvas/Levels/Level0/Trophy true\n"
+        "expect-active Canvas/Levels/Level1/Trophy false\n"
+        "expect-active Canvas/Levels/Level0/New false\n"
+        "expect-active Canvas/Levels/Level1/New true\n"
+        "tap Canvas/ButtonReset\n"
+        "wait 0.2\n"
+        "expect-active Canvas/Levels/Level1 false\n"
+        "expect-pref OpenLevel1 0\n"
+        "expect-pref Trophy0 3\n"
+        "key back\n"
+        "wait 1\n"
+        "quit\n",
+        "--scene Map");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Scene 1 'Garage' is running"), std::string::npos) << r.output;
+}
+
+}  // namespace
