@@ -4,7 +4,23 @@
 
 namespace engine {
 
+namespace {
+
+LensFlare::OcclusionTest& TheOcclusionTest() {
+    static LensFlare::OcclusionTest test;
+    return test;
+}
+
+}  // namespace
+
 LensFlare::~LensFlare() = default;
+
+void LensFlare::SetOcclusionTest(OcclusionTest test) { TheOcclusionTest() = std::move(test); }
+
+bool LensFlare::Occluded(Vector3 from, Vector3 flare) {
+    const OcclusionTest& test = TheOcclusionTest();
+    return test && test(from, flare);
+}
 ENGINE_COMPONENT(LensFlare);
 
 }  // namespace engine

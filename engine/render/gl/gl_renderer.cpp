@@ -12,9 +12,11 @@
 #include "engine/render/screen_overlay.h"
 #include "engine/render/ui_pass.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_effect.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gl/gl_caches.h"
 #include "engine/render/gl/gl_painter.h"
+#include "engine/render/gl/gl_post_effects.h"
 #include "engine/render/gl/gl_programs.h"
 #include "engine/render/lens_flare.h"
 #include "engine/render/light.h"
@@ -127,6 +129,7 @@ struct GlRenderer::Impl {
     GLuint white = 0;
     GLuint flareTexture = 0;
     std::unique_ptr<GlPainter> painter;
+    GlPostEffects post;
     bool ready = false;
 
     uint64_t frame = 0;
@@ -147,6 +150,7 @@ struct GlRenderer::Impl {
 
     ~Impl() {
         painter.reset();
+        post.Destroy();
         textQuad.reset();
         capture.Destroy();
         meshes.Clear();
@@ -368,6 +372,66 @@ struct GlRenderer::Impl {
         }
     }
 
+    // What a camera effect may do while the screen's camera draws: copies into the screen's
+    // framebuffer or between render textures, through the post-effect passes.
+    struct EffectContext final : RenderContext {
+        Impl& d;
+        GLuint screen;
+        int width, height;
+        EffectContext(Impl& impl, GLuint framebuffer, int w, int h) : d(impl), screen(framebuffer), width(w), height(h) {}
+        int screenWidth() const override { return width; }
+        int screenHeight() const override { return height; }
+        void Blit(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& target,
+                  const Material* material) override {
+            GlTarget* from = source ? d.targets.Get(source) : nullptr;
+            if (!from) return;
+            GLuint fbo = screen;
+            int w = width, h = height;
+            if (target) {
+                GlTarget* to = d.targets.Get(target);
+                if (!to || to == from) return;  // a copy onto itself would read what it writes
+                fbo = to->fbo;
+                w = to->width;
+                h = to->height;
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            if (material && material->shaderName() == ShaderNames::MotionBlur)
+                d.post.MotionBlur(from->color, w, h, material->GetFloat("_BlurValue"));
+            else
+                d.post.Copy(from->color, w, h, material ? material->color() : Color::White());
+            glBindFramebuffer(GL_FRAMEBUFFER, d.frameBuffer);
+        }
+    };
+
+    // The camera that draws the screen, with the camera effects on its object: they may send the
+    // picture through a render texture of their own before it reaches the screen.
+    void DrawScreenCamera(Runtime& runtime, Camera& camera, GLuint framebuffer, int width, int height) {
+        std::vector<Ref<CameraEffect>> effects;
+        for (CameraEffect* effect : camera.gameObject().GetComponents<CameraEffect>())
+            if (effect->isActiveAndEnabled()) effects.emplace_back(effect);
+        if (effects.empty()) {
+            DrawCamera(runtime, camera, width, height, true);
+            return;
+        }
+        EffectContext context(*this, framebuffer, width, height);
+        for (const Ref<CameraEffect>& effect : effects)
+            if (effect) effect->OnCameraPreRender(camera, context);
+        GlTarget* target = camera.targetTexture ? targets.Get(camera.targetTexture) : nullptr;
+        if (target) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+            frameBuffer = target->fbo;
+            DrawCamera(runtime, camera, target->width, target->height, true);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            frameBuffer = framebuffer;
+        } else {
+            DrawCamera(runtime, camera, width, height, true);
+        }
+        for (const Ref<CameraEffect>& effect : effects)
+            if (effect) effect->OnCameraPostRender(camera, context);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        frameBuffer = framebuffer;
+    }
+
     void DrawLensFlares(Runtime& runtime, Camera& camera, int width, int height) {
         const float dt = std::clamp(Time::UnscaledDeltaTime(), 0.0f, 0.1f);
         // Keep the fade of flares seen before; drop the ones that are gone.
@@ -386,7 +450,8 @@ struct GlRenderer::Impl {
             const Vector3 screen = camera.WorldToScreenPoint(flare->transform().position(), static_cast<float>(width),
                                                              static_cast<float>(height));
             const bool inView = flare->enabled() && camera.DrawsLayer(flare->gameObject().layer()) && screen.z > 0 &&
-                                screen.x >= 0 && screen.x <= width && screen.y >= 0 && screen.y <= height;
+                                screen.x >= 0 && screen.x <= width && screen.y >= 0 && screen.y <= height &&
+                                !LensFlare::Occluded(camera.transform().position(), flare->transform().position());
             // A flare there from the start shows at once; one that comes into view fades in.
             if (firstSeen) it->fade = inView ? 1.0f : 0.0f;
             const float step = std::max(0.0f, flare->fadeSpeed) * dt;
@@ -412,6 +477,11 @@ bool GlRenderer::Init(std::string* error) {
     if (impl_->ready) return true;
     std::string why;
     if (!impl_->programs.Build(&why)) {
+        if (error) *error = "Cannot build the renderer's programs: " + why;
+        impl_->programs.Destroy();
+        return false;
+    }
+    if (!impl_->post.Build(&why)) {
         if (error) *error = "Cannot build the renderer's programs: " + why;
         impl_->programs.Destroy();
         return false;
@@ -449,7 +519,7 @@ void GlRenderer::RenderScene(Runtime& runtime, unsigned framebuffer, int width, 
     d.frameWidth = width;
     d.frameHeight = height;
     if (Camera* camera = FindRenderCamera(runtime)) {
-        d.DrawCamera(runtime, *camera, width, height, true);
+        d.DrawScreenCamera(runtime, *camera, framebuffer, width, height);
     } else {
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
