@@ -244,6 +244,7 @@ struct GlRenderer::Impl {
             light = {l->color.r * i, l->color.g * i, l->color.b * i, 1};
             break;
         }
+        SetLocalLights(runtime, cameraPos);
         for (const GlMeshProgram* p : {&programs.lit, &programs.unlit}) {
             glUseProgram(p->id);
             glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.Data());
@@ -252,6 +253,50 @@ struct GlRenderer::Impl {
             glUniform3f(p->ambient, AMBIENT, AMBIENT, AMBIENT);
             glUniform3f(p->cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
         }
+    }
+
+    // The point and spot lights that reach the view, nearest to the camera first, up to what the
+    // lit program takes; a light of no intensity or range is skipped.
+    void SetLocalLights(Runtime& runtime, const Vector3& cameraPos) {
+        constexpr int MAX = GlMeshProgram::MAX_LOCAL_LIGHTS;
+        std::vector<std::pair<float, const Light*>> found;
+        for (Light* l : runtime.FindObjectsOfType<Light>()) {
+            if (!l->enabled() || l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+            // Distance to the light's reach, so a big street lamp beats a small lamp beside it.
+            const float reach = (l->transform().position() - cameraPos).Magnitude() - l->range;
+            found.emplace_back(reach, l);
+        }
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const int count = std::min<int>(MAX, static_cast<int>(found.size()));
+        float pos[MAX * 3] = {}, color[MAX * 3] = {}, range[MAX] = {}, dir[MAX * 3] = {}, cone[MAX * 2] = {};
+        for (int i = 0; i < count; ++i) {
+            const Light& l = *found[static_cast<size_t>(i)].second;
+            const Vector3 p = l.transform().position(), d = l.transform().forward().Normalized();
+            pos[i * 3] = p.x, pos[i * 3 + 1] = p.y, pos[i * 3 + 2] = p.z;
+            color[i * 3] = l.color.r * l.intensity, color[i * 3 + 1] = l.color.g * l.intensity,
+            color[i * 3 + 2] = l.color.b * l.intensity;
+            range[i] = l.range;
+            dir[i * 3] = d.x, dir[i * 3 + 1] = d.y, dir[i * 3 + 2] = d.z;
+            if (l.type == LightType::Spot) {
+                // The cone's edge softens over its outer fifth.
+                const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+                cone[i * 2] = std::cos(half * 0.8f);
+                cone[i * 2 + 1] = std::cos(half);
+            } else {
+                // Below every cosine: the whole sphere is inside the "cone".
+                cone[i * 2] = -2.0f;
+                cone[i * 2 + 1] = -3.0f;
+            }
+        }
+        const GlMeshProgram& p = programs.lit;
+        glUseProgram(p.id);
+        glUniform1i(p.localCount, count);
+        if (count == 0) return;
+        glUniform3fv(p.localPos, count, pos);
+        glUniform3fv(p.localColor, count, color);
+        glUniform1fv(p.localRange, count, range);
+        glUniform3fv(p.localDir, count, dir);
+        glUniform2fv(p.localCone, count, cone);
     }
 
     void Draw(const DrawItem& item) {

@@ -10,6 +10,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot.h"
 #include "engine/render/lens_flare.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_filter.h"
@@ -137,6 +138,43 @@ TEST_F(EffectsRenderTest, TheSpeedBlurCopiesTheFrameUnchangedAtZeroAndSmearsItWh
     ASSERT_LT(right + 3, W);
     EXPECT_GT(Level(blurred.At(right + 2, row)), Level(plain.At(right + 2, row)) + 60);
     EXPECT_LT(Level(blurred.At(left + 1, row)), Level(plain.At(left + 1, row)) - 60);
+}
+
+TEST_F(EffectsRenderTest, AHeadlightLightsTheRoadAtNightWithinItsConeAndRange) {
+    // A night road: the moon barely lights it.
+    auto* moon = runtime.CreateObject("Moon")->AddComponent<engine::Light>();
+    moon->type = engine::LightType::Directional;
+    moon->intensity = 0.05f;
+    moon->transform().SetEulerAngles({60, 0, 0});
+    engine::SceneObject* road = runtime.CreateObject("Road");
+    road->AddComponent<engine::MeshFilter>()->sharedMesh = engine::MeshBuilder::Plane(40, 200);
+    auto asphalt = engine::Material::Create("Asphalt", "Standard");
+    asphalt->SetMainColor({0.5f, 0.5f, 0.5f, 1});
+    road->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(asphalt);
+    camera->transform().SetPosition({0, 2, -4});
+    camera->transform().LookAt(engine::Vector3{0, 0, 8});
+    Frame();
+    const engine::FramePixels dark = Capture();
+
+    // A car's headlight a little ahead of the camera, aimed down the road.
+    auto* headlight = runtime.CreateObject("HeadLight")->AddComponent<engine::Light>();
+    headlight->type = engine::LightType::Spot;
+    headlight->color = {1, 0.95f, 0.85f, 1};
+    headlight->intensity = 3;
+    headlight->range = 25;
+    headlight->spotAngle = 50;
+    headlight->transform().SetPosition({0, 0.7f, -2});
+    headlight->transform().LookAt(engine::Vector3{0, 0, 3});
+    const engine::FramePixels lit = Capture();
+    // Where the beam meets the road, 5 m ahead of the lamp.
+    const engine::Vector3 spot = camera->WorldToScreenPoint({0, 0, 3}, W, H);
+    const int x = static_cast<int>(spot.x), y = static_cast<int>(spot.y);
+    EXPECT_GT(Level(lit.At(x, y)), Level(dark.At(x, y)) + 90);
+    // Off to the side, outside the cone, the road stays as dark as it was.
+    EXPECT_LE(Level(lit.At(3, H / 2)), Level(dark.At(3, H / 2)) + 6);
+    // Switched off (no intensity), the light adds nothing.
+    headlight->intensity = 0;
+    EXPECT_EQ(Difference(Capture(), dark), 0);
 }
 
 }  // namespace
