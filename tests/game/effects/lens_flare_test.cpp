@@ -11,6 +11,8 @@
 #include "game/effects/distance_lens_flare.h"
 #include "game/effects/effects_fixture.h"
 #include "game/effects/light_projector.h"
+#include "game/effects/night_headlights.h"
+#include "packages/vehicle/car_lights.h"
 #include "game/effects/render_visibility.h"
 
 namespace {
@@ -124,7 +126,7 @@ TEST_F(LensFlareTest, WithoutAnAttachedRendererAFlareAddsNoVisibility) {
     EXPECT_TRUE(runtime.FindObjectsOfType<RenderVisibility>(true).empty());
 }
 
-TEST_F(LensFlareTest, ProjectorsStayOnlyInNightLevels) {
+TEST_F(LensFlareTest, ProjectorsStayAndHeadlightsComeOnOnlyInNightLevels) {
     struct Case {
         const char* what;
         bool installed;
@@ -142,9 +144,13 @@ TEST_F(LensFlareTest, ProjectorsStayOnlyInNightLevels) {
         engine::SceneObject* projector = runtime.CreateObject("Projector");
         projector->AddComponent<LightProjector>();
         engine::Ref<engine::SceneObject> ref(projector);
+        engine::SceneObject* car = runtime.CreateObject("Car");
+        auto* lights = car->AddComponent<vehicle::CarLights>();
+        runtime.CreateObject("NightHeadlights", car)->AddComponent<NightHeadlights>();
         Frame();
         Frame();
         EXPECT_EQ(static_cast<bool>(ref), c.stays);
+        EXPECT_EQ(lights->headLightsOn, c.stays);
     }
 }
 
