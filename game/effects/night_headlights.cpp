@@ -9,6 +9,8 @@ NightHeadlights::~NightHeadlights() = default;
 void NightHeadlights::Start() {
     if (!RaceLinks::Night().value_or(false)) return;
     if (auto* lights = GetComponentInParent<vehicle::CarLights>()) lights->headLightsOn = true;
+    for (const auto& flare : flares)
+        if (flare) flare->SetActive(true);
 }
 
 ENGINE_COMPONENT(NightHeadlights);

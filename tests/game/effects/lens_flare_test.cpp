@@ -146,11 +146,15 @@ TEST_F(LensFlareTest, ProjectorsStayAndHeadlightsComeOnOnlyInNightLevels) {
         engine::Ref<engine::SceneObject> ref(projector);
         engine::SceneObject* car = runtime.CreateObject("Car");
         auto* lights = car->AddComponent<vehicle::CarLights>();
-        runtime.CreateObject("NightHeadlights", car)->AddComponent<NightHeadlights>();
+        engine::SceneObject* headFlare = runtime.CreateObject("HeadFlare", car);
+        headFlare->SetActive(false);
+        auto* night = runtime.CreateObject("NightHeadlights", car)->AddComponent<NightHeadlights>();
+        night->flares.emplace_back(headFlare);
         Frame();
         Frame();
         EXPECT_EQ(static_cast<bool>(ref), c.stays);
         EXPECT_EQ(lights->headLightsOn, c.stays);
+        EXPECT_EQ(headFlare->activeSelf(), c.stays);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/quaternion.h"
+#include "game/effects/directional_lens_flare.h"
 #include "game/effects/distance_lens_flare.h"
 #include "game/effects/police_blinker.h"
 
@@ -77,6 +78,14 @@ TEST_F(PoliceContentTest, TheComputerDrivenPoliceCarBlinksAndSoundsTheSirenTheDr
     EXPECT_FALSE(player->IsActive || player->SoundActive);
     EXPECT_FALSE(Lit(player->blinkers[0].red) || Lit(player->blinkers[0].blue));
     EXPECT_FALSE(player->Source()->isPlaying());
+    // Head lamp flares wait for a night level.
+    for (PoliceBlinker* car : {ai, player}) {
+        engine::SceneObject* root = &car->gameObject();
+        while (root->parentObject()) root = root->parentObject();
+        const auto flares = root->GetComponentsInChildren<DirectionalLensFlare>(true);
+        EXPECT_EQ(flares.size(), 2u);
+        for (const DirectionalLensFlare* f : flares) EXPECT_FALSE(f->gameObject().activeSelf());
+    }
     for (const engine::LogEntry& e : log.Entries())
         EXPECT_EQ(e.level, engine::LogLevel::Info) << "[" << e.subsystem << "] " << e.message;
 }
