@@ -17,6 +17,8 @@ LensFlare::~LensFlare() = default;
 
 void LensFlare::SetOcclusionTest(OcclusionTest test) { TheOcclusionTest() = std::move(test); }
 
+const LensFlare::OcclusionTest& LensFlare::occlusionTest() { return TheOcclusionTest(); }
+
 bool LensFlare::Occluded(Vector3 from, Vector3 flare) {
     const OcclusionTest& test = TheOcclusionTest();
     return test && test(from, flare);

@@ -31,6 +31,7 @@ public:
     // physics world, installed by the module that owns it. Without a test no flare is hidden.
     using OcclusionTest = std::function<bool(Vector3 from, Vector3 flare)>;
     static void SetOcclusionTest(OcclusionTest test);
+    static const OcclusionTest& occlusionTest();
     static bool Occluded(Vector3 from, Vector3 flare);
 };
 

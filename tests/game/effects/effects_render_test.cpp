@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/physics/colliders.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot.h"
 #include "engine/render/lens_flare.h"
@@ -44,9 +45,11 @@ protected:
         camera->backgroundColor = {0, 0, 0.25f, 1};
     }
     void TearDown() override {
-        engine::LensFlare::SetOcclusionTest({});
+        engine::LensFlare::SetOcclusionTest(gameOcclusion);
         EffectsTest::TearDown();
     }
+    // The game's own test (the physics line cast), put back after each test.
+    const engine::LensFlare::OcclusionTest gameOcclusion = engine::LensFlare::occlusionTest();
 
     engine::FramePixels Capture() {
         engine::FramePixels pixels;
@@ -85,10 +88,21 @@ TEST_F(EffectsRenderTest, ALitFlareBrightensItsPixelsAndFadesWhileSomethingHides
     EXPECT_GT(Level(lit.At(W / 2, H / 2)), Level(dark.At(W / 2, H / 2)) + 300);
     EXPECT_EQ(Level(lit.At(2, 2)), Level(dark.At(2, 2)));  // a corner far from the flare
 
-    // Something between the camera and the lamp (the line cast's answer) hides it.
-    engine::LensFlare::SetOcclusionTest([](engine::Vector3, engine::Vector3) { return true; });
+    // A wall between the camera and the lamp hides it; the lamp's own body, right at the lamp,
+    // does not.
+    engine::SceneObject* body = runtime.CreateObject("LampBody");
+    body->transform().SetPosition({0, 0, 20.1f});
+    body->AddComponent<engine::BoxCollider>()->size = {2, 1, 0.6f};  // the lamp sits in its front face
+    Frame();
+    EXPECT_GT(Level(Capture().At(W / 2, H / 2)), Level(dark.At(W / 2, H / 2)) + 300);
+    engine::SceneObject* wall = runtime.CreateObject("Wall");
+    wall->transform().SetPosition({0, 0, 12});
+    wall->AddComponent<engine::BoxCollider>()->size = {4, 4, 0.5f};
+    Frame();
     EXPECT_EQ(Level(Capture().At(W / 2, H / 2)), Level(dark.At(W / 2, H / 2)));
-    engine::LensFlare::SetOcclusionTest({});
+    engine::Destroy(*wall);
+    Frame();
+    EXPECT_GT(Level(Capture().At(W / 2, H / 2)), Level(dark.At(W / 2, H / 2)) + 300);
     // Disabled with its lamp out of view, the flare is not drawn.
     flare->SetEnabled(false);
     EXPECT_EQ(Level(Capture().At(W / 2, H / 2)), Level(dark.At(W / 2, H / 2)));
