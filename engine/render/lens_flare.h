@@ -1,9 +1,13 @@
 #pragma once
 // LensFlare: a glare drawn over the screen where a bright light is seen (headlamps, police
-// lights). The renderer fades it in and out as the light comes into and out of view.
+// lights). The renderer fades it in and out as the light comes into and out of view, and out
+// while something stands between the camera and the light (the occlusion test below).
+
+#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/math/color.h"
+#include "engine/math/vector.h"
 
 namespace engine {
 
@@ -22,6 +26,13 @@ public:
         f("color", color);
         f("fadeSpeed", fadeSpeed);
     }
+
+    // Whether something hides a flare at `flare` from a camera at `from`: a line cast through the
+    // physics world, installed by the module that owns it. Without a test no flare is hidden.
+    using OcclusionTest = std::function<bool(Vector3 from, Vector3 flare)>;
+    static void SetOcclusionTest(OcclusionTest test);
+    static const OcclusionTest& occlusionTest();
+    static bool Occluded(Vector3 from, Vector3 flare);
 };
 
 }  // namespace engine

@@ -23,6 +23,8 @@ inline constexpr std::string_view UnlitColor = "Unlit/Color";
 inline constexpr std::string_view UnlitTexture = "Unlit/Texture";
 inline constexpr std::string_view UIDefault = "UI/Default";
 inline constexpr std::string_view TransparentDiffuse = "Transparent/Diffuse";
+// Full-screen pass of the speed blur: blurs "_MainTex" by the float "_BlurValue" (0..0.3).
+inline constexpr std::string_view MotionBlur = "Camber/MotionBlur";
 }  // namespace ShaderNames
 
 // How the renderer draws a family; derived from the name once, when the shader is made.

@@ -51,6 +51,15 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uSpecColor;
 uniform float uGloss;       // 0..1
+// Point and spot lights (lamps, street lights): world position, colour x intensity, range in
+// metres, and for spots the unit direction with the cosines of the inner and outer cone.
+#define MAX_LOCAL_LIGHTS 8
+uniform int uLocalCount;
+uniform vec3 uLocalPos[MAX_LOCAL_LIGHTS];
+uniform vec3 uLocalColor[MAX_LOCAL_LIGHTS];
+uniform float uLocalRange[MAX_LOCAL_LIGHTS];
+uniform vec3 uLocalDir[MAX_LOCAL_LIGHTS];
+uniform vec2 uLocalCone[MAX_LOCAL_LIGHTS];  // cos inner, cos outer; below -1 for a point light
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uMainTex, vUv) * uColor;
@@ -74,6 +83,21 @@ void main() {
     vec3 halfway = normalize(uLightDir + toEye);
     float spec = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), mix(8.0, 256.0, uGloss)) : 0.0;
     vec3 rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * uSpecColor * spec + uEmission;
+    for (int i = 0; i < uLocalCount; ++i) {
+        vec3 toLight = uLocalPos[i] - vWorld;
+        float dist = length(toLight);
+        if (dist >= uLocalRange[i] || dist < 1e-4) continue;
+        vec3 l = toLight / dist;
+        // Smooth fall to nothing at the range.
+        float k = 1.0 - (dist * dist) / (uLocalRange[i] * uLocalRange[i]);
+        float att = k * k;
+        float c = dot(-l, uLocalDir[i]);
+        att *= smoothstep(uLocalCone[i].y, uLocalCone[i].x, c);
+        float nl = max(dot(n, l), 0.0);
+        vec3 h = normalize(l + toEye);
+        float sp = nl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, uGloss)) : 0.0;
+        rgb += uLocalColor[i] * att * (base.rgb * nl + uSpecColor * sp);
+    }
 #else
     vec3 rgb = base.rgb + uEmission;
 #endif
@@ -206,6 +230,12 @@ bool BuildMesh(GlMeshProgram& p, bool lit, std::string* error) {
     p.cameraPos = at("uCameraPos");
     p.specColor = at("uSpecColor");
     p.gloss = at("uGloss");
+    p.localCount = at("uLocalCount");
+    p.localPos = at("uLocalPos");
+    p.localColor = at("uLocalColor");
+    p.localRange = at("uLocalRange");
+    p.localDir = at("uLocalDir");
+    p.localCone = at("uLocalCone");
     glUseProgram(p.id);
     glUniform1i(p.mainTex, 0);
     glUniform1i(p.maskTex, 1);

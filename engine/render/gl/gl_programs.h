@@ -19,6 +19,9 @@ struct GlMeshProgram {
     GLint color = -1, maskColor = -1, red = -1, green = -1, blue = -1, alpha = -1;
     GLint emission = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
     GLint specColor = -1, gloss = -1;
+    // Point and spot lights, lit program only (-1 in the unlit one).
+    static constexpr int MAX_LOCAL_LIGHTS = 8;
+    GLint localCount = -1, localPos = -1, localColor = -1, localRange = -1, localDir = -1, localCone = -1;
 };
 
 struct GlScreenProgram {

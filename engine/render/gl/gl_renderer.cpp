@@ -12,9 +12,11 @@
 #include "engine/render/screen_overlay.h"
 #include "engine/render/ui_pass.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_effect.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gl/gl_caches.h"
 #include "engine/render/gl/gl_painter.h"
+#include "engine/render/gl/gl_post_effects.h"
 #include "engine/render/gl/gl_programs.h"
 #include "engine/render/lens_flare.h"
 #include "engine/render/light.h"
@@ -168,6 +170,7 @@ struct GlRenderer::Impl {
     GLuint white = 0;
     GLuint flareTexture = 0;
     std::unique_ptr<GlPainter> painter;
+    GlPostEffects post;
     bool ready = false;
 
     uint64_t frame = 0;
@@ -188,6 +191,7 @@ struct GlRenderer::Impl {
 
     ~Impl() {
         painter.reset();
+        post.Destroy();
         textQuad.reset();
         capture.Destroy();
         meshes.Clear();
@@ -281,6 +285,7 @@ struct GlRenderer::Impl {
             light = {l->color.r * i, l->color.g * i, l->color.b * i, 1};
             break;
         }
+        SetLocalLights(runtime, cameraPos);
         for (const GlMeshProgram* p : {&programs.lit, &programs.unlit}) {
             glUseProgram(p->id);
             glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.Data());
@@ -289,6 +294,50 @@ struct GlRenderer::Impl {
             glUniform3f(p->ambient, AMBIENT, AMBIENT, AMBIENT);
             glUniform3f(p->cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
         }
+    }
+
+    // The point and spot lights that reach the view, nearest to the camera first, up to what the
+    // lit program takes; a light of no intensity or range is skipped.
+    void SetLocalLights(Runtime& runtime, const Vector3& cameraPos) {
+        constexpr int MAX = GlMeshProgram::MAX_LOCAL_LIGHTS;
+        std::vector<std::pair<float, const Light*>> found;
+        for (Light* l : runtime.FindObjectsOfType<Light>()) {
+            if (!l->enabled() || l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+            // Distance to the light's reach, so a big street lamp beats a small lamp beside it.
+            const float reach = (l->transform().position() - cameraPos).Magnitude() - l->range;
+            found.emplace_back(reach, l);
+        }
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const int count = std::min<int>(MAX, static_cast<int>(found.size()));
+        float pos[MAX * 3] = {}, color[MAX * 3] = {}, range[MAX] = {}, dir[MAX * 3] = {}, cone[MAX * 2] = {};
+        for (int i = 0; i < count; ++i) {
+            const Light& l = *found[static_cast<size_t>(i)].second;
+            const Vector3 p = l.transform().position(), d = l.transform().forward().Normalized();
+            pos[i * 3] = p.x, pos[i * 3 + 1] = p.y, pos[i * 3 + 2] = p.z;
+            color[i * 3] = l.color.r * l.intensity, color[i * 3 + 1] = l.color.g * l.intensity,
+            color[i * 3 + 2] = l.color.b * l.intensity;
+            range[i] = l.range;
+            dir[i * 3] = d.x, dir[i * 3 + 1] = d.y, dir[i * 3 + 2] = d.z;
+            if (l.type == LightType::Spot) {
+                // The cone's edge softens over its outer fifth.
+                const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+                cone[i * 2] = std::cos(half * 0.8f);
+                cone[i * 2 + 1] = std::cos(half);
+            } else {
+                // Below every cosine: the whole sphere is inside the "cone".
+                cone[i * 2] = -2.0f;
+                cone[i * 2 + 1] = -3.0f;
+            }
+        }
+        const GlMeshProgram& p = programs.lit;
+        glUseProgram(p.id);
+        glUniform1i(p.localCount, count);
+        if (count == 0) return;
+        glUniform3fv(p.localPos, count, pos);
+        glUniform3fv(p.localColor, count, color);
+        glUniform1fv(p.localRange, count, range);
+        glUniform3fv(p.localDir, count, dir);
+        glUniform2fv(p.localCone, count, cone);
     }
 
     void Draw(const DrawItem& item) {
@@ -410,6 +459,66 @@ struct GlRenderer::Impl {
         }
     }
 
+    // What a camera effect may do while the screen's camera draws: copies into the screen's
+    // framebuffer or between render textures, through the post-effect passes.
+    struct EffectContext final : RenderContext {
+        Impl& d;
+        GLuint screen;
+        int width, height;
+        EffectContext(Impl& impl, GLuint framebuffer, int w, int h) : d(impl), screen(framebuffer), width(w), height(h) {}
+        int screenWidth() const override { return width; }
+        int screenHeight() const override { return height; }
+        void Blit(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& target,
+                  const Material* material) override {
+            GlTarget* from = source ? d.targets.Get(source) : nullptr;
+            if (!from) return;
+            GLuint fbo = screen;
+            int w = width, h = height;
+            if (target) {
+                GlTarget* to = d.targets.Get(target);
+                if (!to || to == from) return;  // a copy onto itself would read what it writes
+                fbo = to->fbo;
+                w = to->width;
+                h = to->height;
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            if (material && material->shaderName() == ShaderNames::MotionBlur)
+                d.post.MotionBlur(from->color, w, h, material->GetFloat("_BlurValue"));
+            else
+                d.post.Copy(from->color, w, h, material ? material->color() : Color::White());
+            glBindFramebuffer(GL_FRAMEBUFFER, d.frameBuffer);
+        }
+    };
+
+    // The camera that draws the screen, with the camera effects on its object: they may send the
+    // picture through a render texture of their own before it reaches the screen.
+    void DrawScreenCamera(Runtime& runtime, Camera& camera, GLuint framebuffer, int width, int height) {
+        std::vector<Ref<CameraEffect>> effects;
+        for (CameraEffect* effect : camera.gameObject().GetComponents<CameraEffect>())
+            if (effect->isActiveAndEnabled()) effects.emplace_back(effect);
+        if (effects.empty()) {
+            DrawCamera(runtime, camera, width, height, true);
+            return;
+        }
+        EffectContext context(*this, framebuffer, width, height);
+        for (const Ref<CameraEffect>& effect : effects)
+            if (effect) effect->OnCameraPreRender(camera, context);
+        GlTarget* target = camera.targetTexture ? targets.Get(camera.targetTexture) : nullptr;
+        if (target) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+            frameBuffer = target->fbo;
+            DrawCamera(runtime, camera, target->width, target->height, true);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            frameBuffer = framebuffer;
+        } else {
+            DrawCamera(runtime, camera, width, height, true);
+        }
+        for (const Ref<CameraEffect>& effect : effects)
+            if (effect) effect->OnCameraPostRender(camera, context);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        frameBuffer = framebuffer;
+    }
+
     void DrawLensFlares(Runtime& runtime, Camera& camera, int width, int height) {
         const float dt = std::clamp(Time::UnscaledDeltaTime(), 0.0f, 0.1f);
         // Keep the fade of flares seen before; drop the ones that are gone.
@@ -428,7 +537,8 @@ struct GlRenderer::Impl {
             const Vector3 screen = camera.WorldToScreenPoint(flare->transform().position(), static_cast<float>(width),
                                                              static_cast<float>(height));
             const bool inView = flare->enabled() && camera.DrawsLayer(flare->gameObject().layer()) && screen.z > 0 &&
-                                screen.x >= 0 && screen.x <= width && screen.y >= 0 && screen.y <= height;
+                                screen.x >= 0 && screen.x <= width && screen.y >= 0 && screen.y <= height &&
+                                !LensFlare::Occluded(camera.transform().position(), flare->transform().position());
             // A flare there from the start shows at once; one that comes into view fades in.
             if (firstSeen) it->fade = inView ? 1.0f : 0.0f;
             const float step = std::max(0.0f, flare->fadeSpeed) * dt;
@@ -454,6 +564,11 @@ bool GlRenderer::Init(std::string* error) {
     if (impl_->ready) return true;
     std::string why;
     if (!impl_->programs.Build(&why)) {
+        if (error) *error = "Cannot build the renderer's programs: " + why;
+        impl_->programs.Destroy();
+        return false;
+    }
+    if (!impl_->post.Build(&why)) {
         if (error) *error = "Cannot build the renderer's programs: " + why;
         impl_->programs.Destroy();
         return false;
@@ -491,7 +606,7 @@ void GlRenderer::RenderScene(Runtime& runtime, unsigned framebuffer, int width, 
     d.frameWidth = width;
     d.frameHeight = height;
     if (Camera* camera = FindRenderCamera(runtime)) {
-        d.DrawCamera(runtime, *camera, width, height, true);
+        d.DrawScreenCamera(runtime, *camera, framebuffer, width, height);
     } else {
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
