@@ -57,7 +57,7 @@ camber_module(game_tuning      DIRS game/tuning      USES game_data game_shell g
 camber_module(game_cars        DIRS game/cars        USES game_tuning)
 camber_module(game_garage      DIRS game/garage      USES game_data game_audio game_cars pkg_colorpicker)
 camber_module(game_race        DIRS game/race        USES game_cars pkg_racekit)
-camber_module(game_effects     DIRS game/effects     USES game_cars game_garage)
+camber_module(game_effects     DIRS game/effects     USES game_cars game_garage game_race)
 
 # ---- the program -------------------------------------------------------------------------------
 camber_module(app              DIRS app              USES game_garage game_race game_effects)

@@ -1,6 +1,9 @@
 #include "game/effects/race_links.h"
 
 #include "engine/core/process_state.h"
+#include "engine/core/runtime.h"
+#include "game/race/spawn_points.h"
+#include "packages/vehicle/vehicle_camera.h"
 
 namespace RaceLinks {
 
@@ -15,16 +18,27 @@ Answers& TheAnswers() {
 
 void Install(Answers answers) { TheAnswers() = std::move(answers); }
 
+// The race's own answers, used unless a test installed others.
 engine::SceneObject* PlayerCar() {
     const Answers& a = TheAnswers();
-    return a.playerCar ? a.playerCar() : nullptr;
+    if (a.playerCar) return a.playerCar();
+    SpawnPoints* spawner = engine::FindObjectOfType<SpawnPoints>();
+    if (!spawner) return nullptr;
+    for (const auto& racer : spawner->rivalList)
+        if (racer) return racer.Get();
+    return nullptr;
 }
 
 engine::SceneObject* FollowedCar() {
     const Answers& a = TheAnswers();
-    return a.followedCar ? a.followedCar() : nullptr;
+    if (a.followedCar) return a.followedCar();
+    SpawnPoints* spawner = engine::FindObjectOfType<SpawnPoints>();
+    if (!spawner || !spawner->cam || !spawner->cam->playerCar) return nullptr;
+    return &spawner->cam->playerCar->gameObject();
 }
 
+// No level has a traffic manager yet, so every level reads as day until traffic installs its
+// `night` here.
 std::optional<bool> Night() {
     const Answers& a = TheAnswers();
     return a.night ? a.night() : std::nullopt;

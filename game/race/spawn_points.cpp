@@ -108,8 +108,10 @@ void SpawnPoints::Spawn() {
 
     WaypointCircuit* circuit = SceneCircuit();
     vehicle::CarController* playerController = player->GetComponent<vehicle::CarController>();
-    if (playerController) playerController->canControl = false;
-    else engine::Log::WarningFormat(LOG, "The player's car {0} has no CarController", playerCar->id);
+    if (playerController) {
+        if (cam) cam->playerCar = engine::Ref<vehicle::CarController>(playerController);
+        playerController->canControl = false;
+    } else engine::Log::WarningFormat(LOG, "The player's car {0} has no CarController", playerCar->id);
     if (auto* tracker = player->GetComponent<WaypointProgressTracker>()) tracker->circuit = circuit;
     else engine::Log::WarningFormat(LOG, "The player's car {0} has no WaypointProgressTracker", playerCar->id);
 

@@ -14,6 +14,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "game/race/waypoint_circuit.h"
+#include "packages/vehicle/vehicle_camera.h"
 
 class SpawnPoints : public engine::Component {
 public:
@@ -27,6 +28,7 @@ public:
     float pointerScale = 1.0f;
     float heightPoint = -40.0f;  // metres; opponents' markers sit OPPONENT_MARKER_DROP lower
     std::vector<engine::Ref<engine::Transform>> pointsList;  // consumed by the spawn
+    engine::Ref<vehicle::VehicleCamera> cam;                  // the race camera; follows the player's car
     std::vector<engine::Ref<engine::SceneObject>> rivalList;  // every racer, the player first
 
     template <class F> void Fields(F&& f) {
@@ -35,6 +37,7 @@ public:
         f("pointerScale", pointerScale);
         f("heightPoint", heightPoint);
         f("pointsList", pointsList);
+        f("cam", cam);
         f("rivalList", rivalList);
     }
 

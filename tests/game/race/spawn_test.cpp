@@ -16,6 +16,7 @@
 #include "game/cars/car_settings.h"
 #include "game/data/player_money_new.h"
 #include "game/data/game_data.h"
+#include "game/effects/race_links.h"
 #include "game/race/checkpoint_collider.h"
 #include "game/race/countdown.h"
 #include "game/race/expanding_messages.h"
@@ -23,6 +24,7 @@
 #include "game/race/spawn_points.h"
 #include "game/tuning/tuning_controller.h"
 #include "packages/racekit/racer_marker.h"
+#include "packages/vehicle/vehicle_camera.h"
 #include "race_fixture.h"
 #include "tests/game/tuning/temp_content.h"
 
@@ -263,6 +265,24 @@ TEST_F(Spawning, PlayerAndOneDifferentOpponentPerRemainingPoint) {
 
     spawner.Go();
     for (const auto& racer : spawner.rivalList) EXPECT_TRUE(racer->GetComponent<vehicle::CarController>()->canControl);
+}
+
+TEST_F(Spawning, TheRaceCameraFollowsThePlayerAndTheEffectsFindBoth) {
+    GameData::SetChosenCar("b");
+    Square();
+    auto* camera = scene().CreateObject("RaceCamera")->AddComponent<vehicle::VehicleCamera>();
+    SpawnPoints& spawner = Spawner(0);
+    spawner.pointsList.emplace_back(&Point("Spawn", {0, 0, -5}));
+    spawner.cam = engine::Ref<vehicle::VehicleCamera>(camera);
+    EXPECT_EQ(RaceLinks::PlayerCar(), nullptr);  // nobody spawned yet
+    runtime->RunFrame();
+    ASSERT_EQ(spawner.rivalList.size(), 1u);
+    engine::SceneObject* player = spawner.rivalList[0].Get();
+    ASSERT_TRUE(camera->playerCar);
+    EXPECT_EQ(&camera->playerCar->gameObject(), player);
+    EXPECT_EQ(RaceLinks::PlayerCar(), player);
+    EXPECT_EQ(RaceLinks::FollowedCar(), player);
+    EXPECT_FALSE(RaceLinks::Night().has_value());  // no traffic manager: day
 }
 
 TEST_F(Spawning, MorePointsThanCarsLeavesTheRestEmpty) {
