@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
-#include "game/ads/ads_manager.h"
 
 ENGINE_COMPONENT(PurchaseManager);
 ENGINE_BIND_METHOD(PurchaseManager, OpenShop);
@@ -20,6 +19,9 @@ engine::Ref<PurchaseManager>& Registered() {
 }
 
 const engine::ProcessState::Registration relaunch{[] { Registered().Reset(); }};
+
+// Constant-initialised, so an installation from another file's static initialiser stays.
+PurchaseManager::RewardedVideo rewardedVideo = nullptr;
 
 // Reward kind of the free-coins video.
 constexpr int FREE_COINS_REWARD = 0;
@@ -67,8 +69,10 @@ void PurchaseManager::CloseShop() {
     shop->blocksRaycasts = false;
 }
 
+void PurchaseManager::SetRewardedVideo(RewardedVideo show) { rewardedVideo = show; }
+
 void PurchaseManager::OnBtnFreeCoinsOk() {
-    if (AdsManager* ads = AdsManager::Instance()) ads->ShowAdsReward(FREE_COINS_REWARD);
+    if (rewardedVideo) rewardedVideo(FREE_COINS_REWARD);
 }
 
 void PurchaseManager::Reward() {
