@@ -42,7 +42,7 @@ constexpr OptionDoc OPTIONS[] = {
      "expectation stops it with exit code 1."},
     {"--market", nullptr, "NAME",
      "Run as the build for one store, GooglePlay, Amazon or AppStore; the store decides which ad "
-     "networks are asked first."},
+     "networks are used and which store-only parts of the screens show."},
     {"--screenshot", nullptr, "FILE.png",
      "When the run ends, draw the last frame and write it to FILE.png (headless too)."},
     {"--windowed", nullptr, nullptr, "Play in a window (the default). Not together with --fullscreen."},

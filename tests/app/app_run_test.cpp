@@ -71,8 +71,12 @@ namespace {
 // A window was wanted but SDL can show none: the game says so and stops, instead of running
 // unseen. The offscreen driver is where SDL ends when DISPLAY names an X server that is gone.
 TEST_F(AppRun, AWindowOnADriverThatShowsNothingExitsOneAndHeadlessStillRuns) {
-    for (const char* environment : {"env -u WAYLAND_DISPLAY DISPLAY=:97 SDL_VIDEODRIVER=x11,offscreen",
-                                    "env -u WAYLAND_DISPLAY DISPLAY=:0 SDL_VIDEODRIVER=dummy"}) {
+    // Starting SDL's video system leaves D-Bus buffers behind (see the suppressions file).
+    const std::string leaks = "LSAN_OPTIONS=suppressions='" +
+                              (std::filesystem::path(CAMBER_CONTENT_DIR).parent_path() /
+                               "tests/support/third_party_leaks.supp").string() + "' ";
+    for (const std::string drivers : {"DISPLAY=:97 SDL_VIDEODRIVER=x11,offscreen", "DISPLAY=:0 SDL_VIDEODRIVER=dummy"}) {
+        const std::string environment = "env -u WAYLAND_DISPLAY " + leaks + drivers;
         RunResult r = RunCamber("--frames 30 --data-dir '" + dir_.string() + "'", environment);
         EXPECT_EQ(r.exitCode, 1) << environment << "\n" << r.output;
         EXPECT_NE(r.output.find("camber: no window: SDL chose its"), std::string::npos) << r.output;
