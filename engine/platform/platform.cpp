@@ -177,7 +177,7 @@ bool Platform::Init(const PlatformOptions& options, std::string* error) {
     // A window wanted on a driver that shows none would run unseen: refuse it, and say why.
     if (const char* driver = SDL_GetCurrentVideoDriver();
         !options.acceptInvisibleDriver && !VideoDriverShowsWindows(driver ? driver : "")) {
-        if (error) *error = NoWindowDriverMessage(driver ? driver : "", std::getenv("DISPLAY"));
+        if (error) *error = NoWindowDriverMessage(driver ? driver : "", std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"));
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         d.sdlStarted = false;
         return false;

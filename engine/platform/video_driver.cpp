@@ -21,10 +21,12 @@ bool VideoDriverShowsWindows(std::string_view driver) {
     return true;
 }
 
-std::string NoWindowDriverMessage(std::string_view driver, const char* display) {
+std::string NoWindowDriverMessage(std::string_view driver, const char* videoDriverVariable, const char* display) {
     std::string message = "SDL chose its '" + std::string(driver.empty() ? "none" : driver) +
                           "' video driver, which shows no window";
-    if (display && *display)
+    if (videoDriverVariable && *videoDriverVariable)
+        message += " (SDL_VIDEODRIVER is " + std::string(videoDriverVariable) + ")";
+    else if (display && *display)
         message += " (DISPLAY is " + std::string(display) + ", but no X server answered there)";
     return message;
 }

@@ -13,8 +13,9 @@ namespace engine {
 // all; true for the rest (x11, wayland, kmsdrm, ...), compared without regard to case.
 bool VideoDriverShowsWindows(std::string_view driver);
 
-// What the player reads when the driver shows nothing: the driver's name and, with a DISPLAY
-// given, that no X server seems to be behind it.
-std::string NoWindowDriverMessage(std::string_view driver, const char* display);
+// What the player reads when the driver shows nothing: the driver's name and why SDL took it,
+// as far as the environment tells: SDL_VIDEODRIVER asked for it (videoDriverVariable), or a
+// DISPLAY was given with no X server behind it (display). Either may be nullptr.
+std::string NoWindowDriverMessage(std::string_view driver, const char* videoDriverVariable, const char* display);
 
 }  // namespace engine

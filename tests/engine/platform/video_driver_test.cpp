@@ -23,10 +23,13 @@ TEST(VideoDriver, OnlyDriversThatShowNothingAreRefused) {
     };
     for (const Case& c : cases) EXPECT_EQ(VideoDriverShowsWindows(c.driver), c.shows) << c.driver;
 
-    const std::string stale = NoWindowDriverMessage("offscreen", ":97");
-    EXPECT_NE(stale.find("offscreen"), std::string::npos) << stale;
-    EXPECT_NE(stale.find(":97"), std::string::npos) << stale;
-    EXPECT_EQ(NoWindowDriverMessage("dummy", nullptr).find("DISPLAY"), std::string::npos);
+    const std::string stale = NoWindowDriverMessage("offscreen", nullptr, ":97");
+    EXPECT_NE(stale.find("'offscreen'"), std::string::npos) << stale;
+    EXPECT_NE(stale.find("DISPLAY is :97, but no X server"), std::string::npos) << stale;
+    const std::string asked = NoWindowDriverMessage("dummy", "dummy", ":0");
+    EXPECT_NE(asked.find("SDL_VIDEODRIVER is dummy"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("X server"), std::string::npos) << asked;
+    EXPECT_EQ(NoWindowDriverMessage("dummy", nullptr, nullptr).find('('), std::string::npos);
 }
 
 // SDL's offscreen driver stands in for the fallback SDL makes when DISPLAY has no server behind it.
