@@ -16,7 +16,8 @@ namespace {
 const std::filesystem::path SOURCE_ROOT = std::filesystem::path(CAMBER_CONTENT_DIR).parent_path();
 
 // The README's ```sh blocks that run the game headless, with scripts/play (which installs,
-// builds and runs) replaced by the built game. Lines that open a window are left out.
+// builds and runs) replaced by the built game. Runs of the game that may open a window (neither
+// --headless nor --help) are left out.
 std::vector<std::string> HeadlessExamples() {
     std::istringstream readme(camber_test::ReadBytes(SOURCE_ROOT / "README.md"));
     std::vector<std::string> blocks;
@@ -29,7 +30,8 @@ std::vector<std::string> HeadlessExamples() {
         } else if (inside && line == "```") {
             inside = false;
             if (block.find("--headless") != std::string::npos) blocks.push_back(block);
-        } else if (inside && line.find("--windowed") == std::string::npos) {
+        } else if (inside && (line.find("scripts/play") == std::string::npos ||
+                              line.find("--headless") != std::string::npos || line.find("--help") != std::string::npos)) {
             for (size_t at = line.find("scripts/play "); at != std::string::npos; at = line.find("scripts/play ", at))
                 line.replace(at, 12, std::string("'") + CAMBER_BINARY_PATH + "'");
             block += line + "\n";
