@@ -7,6 +7,7 @@
 // starts closed. An instance destroyed with its scene stops counting.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -38,6 +39,10 @@ public:
     // True when the item is free of locks or was paid for (then unlocked). With too little
     // money nothing is spent, the shop opens when openShop, and the answer is false.
     bool BuyItem(IBuyableItem& item, bool openShop);
+    // The same, with what unlocking means given by the caller (a tuning option is recorded on
+    // its car) in place of item.Unlock(). Paying and unlocking happen here together: this is the
+    // one place a purchase writes, so the two writes can be made one.
+    bool BuyItem(IBuyableItem& item, bool openShop, const std::function<void()>& unlock);
     void OpenShop();
     void CloseShop();
     // Asks the ad manager, when there is one, for a rewarded video paying the free coins.

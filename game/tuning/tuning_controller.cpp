@@ -163,11 +163,20 @@ void TuningController::Load() {
     ApplyState(currentState_);
 }
 
-void TuningController::Save() {
+void TuningController::StoreUnlockedParts() {
     std::vector<SavedConfig> records;
     records.reserve(unlockedParts_.Size());
     for (const auto& [category, parts] : unlockedParts_) records.emplace_back(category, parts);
     GameData::SetArray(PartsPrefsTag(), records);
+}
+
+void TuningController::SaveUnlockedParts() {
+    StoreUnlockedParts();
+    GameData::Save();
+}
+
+void TuningController::Save() {
+    StoreUnlockedParts();
     GameData::SetString(Tag(carId), currentState_.Serialize());
     savedState_ = currentState_.Clone();
     GameData::Save();

@@ -135,6 +135,9 @@ public:
     // Stores the unlock record and currentState and writes the main store; currentState becomes
     // the saved state.
     void Save();
+    // Stores and writes the unlock record only; the saved look stays as it is (an unlock that
+    // arrives while another change is previewed).
+    void SaveUnlockedParts();
     // Applies every category the configuration offers, in a fixed order, then resets the
     // controller's values.
     void ApplyState(const TuningState& state);
@@ -180,6 +183,7 @@ public:
     void SetImprovements(int32_t improvement) override;
 
 private:
+    void StoreUnlockedParts();
     // Index into a category of count options; -1 (logged) when the category has none.
     int32_t ClampIndex(int32_t index, size_t count, std::string_view category) const;
     // Tints a copy of the first holder's material and shares that one copy into every holder.
