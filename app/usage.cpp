@@ -64,20 +64,24 @@ constexpr OptionDoc OPTIONS[] = {
 
 constexpr TermDoc KEYS[] = {
     {"Mouse or touch", "Tap the buttons; drag to pick a colour."},
-    {"Up, W", "Accelerate."},
-    {"Down, S", "Brake, and reverse once stopped."},
-    {"Left, Right, A, D", "Steer."},
+    {"Arrow keys", "In the menus, move to the next control that way; on a slider, Left and Right "
+                   "change its value."},
+    {"Enter", "In the menus, press the control that is lit."},
+    {"Up, W", "Drive: accelerate."},
+    {"Down, S", "Drive: brake, and reverse once stopped."},
+    {"Left, Right, A, D", "Drive: steer."},
     {"Shift", "Boost."},
     {"Space", "Handbrake."},
     {"P", "Pause the race."},
     {"Escape", "Back: close the open panel or leave the screen."},
-    {"Enter, Backspace", "Finish typing the number plate, delete its last letter."},
+    {"Enter, Backspace", "While typing the number plate: finish it, delete its last letter."},
 };
 
 constexpr TermDoc CONTROLLER[] = {
-    {"Left stick, d-pad", "Steer (the d-pad's up and down accelerate and brake)."},
-    {"Right trigger, left trigger", "Accelerate, brake and reverse."},
-    {"A", "Boost."},
+    {"D-pad, A", "In the menus, as the arrow keys and Enter."},
+    {"Left stick, d-pad", "Drive: steer (the d-pad's up and down accelerate and brake)."},
+    {"Right trigger, left trigger", "Drive: accelerate, brake and reverse."},
+    {"A", "Drive: boost."},
     {"X", "Handbrake."},
     {"Start", "Pause the race."},
     {"B, Back", "Back."},
