@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/icon.h"
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "app/usage.h"
 #include "engine/audio/audio.h"
+#include "engine/content/assets.h"
 #include "engine/content/scene_file.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -38,8 +41,8 @@ constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 // A script run without --frames or --seconds stops at the latest after this much game time, so
 // a script that waits for something that never comes cannot hang a test run.
 constexpr double SCRIPT_SECONDS_LIMIT = 3600.0;
-// Frames per second at most in a window when --fps-cap does not say.
-constexpr int DEFAULT_FPS_CAP = 144;
+// Pixels each way of the window's icon; window managers scale it to what they show.
+constexpr int WINDOW_ICON_SIZE = 64;
 
 int SceneIndexFromOption(const std::string& text) {
     int index = -1;
@@ -67,7 +70,7 @@ int RunApp(int argc, char** argv) {
     if (!parsed.ok()) return UsageError(parsed.error);
     const Options& o = parsed.options;
     if (o.help) {
-        std::printf("Camber, a car-tuning and racing game.\n%s\n", UsageText());
+        std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     if (o.version) {
@@ -112,6 +115,7 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
     engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
+    engine::Log::Info("app", "Content: " + engine::ContentRoot().string());
     engine::Analytics::SetDataDirectory(dataDir);
     vehicle::ControlBindings::LoadFile(dataDir / "controls.txt");
     engine::Application::SetHeadless(headless);
@@ -127,21 +131,20 @@ int RunApp(int argc, char** argv) {
         platformOptions.width = o.size->width;
         platformOptions.height = o.size->height;
     }
-    // Vsync paces a real display; the cap keeps a display without vsync (a virtual one, or a
-    // driver that ignores it) from spinning a core at thousands of frames a second.
-    platformOptions.fpsCap = o.fpsCap.value_or(DEFAULT_FPS_CAP);
+    // Without --fps-cap the window draws at the display's refresh rate at most (frame_pacing.h).
+    platformOptions.fpsCap = o.fpsCap.value_or(0);
+    if (!headless) platformOptions.icon = DrawIcon(WINDOW_ICON_SIZE);
     std::string platformError;
     if (!platform.Init(platformOptions, &platformError)) {
         if (headless) {
             // Headless play needs no drawing; only screenshots do, and they report it themselves.
             engine::Log::Warning("app", "No offscreen drawing: " + platformError);
         } else {
-            engine::Log::Warning("app", "No window (" + platformError + "); running headless.");
-            headless = true;
-            engine::Application::SetHeadless(true);
-            platformOptions.headless = true;
-            if (!platform.Init(platformOptions, &platformError))
-                engine::Log::Warning("app", "No offscreen drawing: " + platformError);
+            // A window was wanted and none can be shown: a run nobody sees would go on forever.
+            std::fprintf(stderr, "camber: no window: %s. Run with --headless to play without one.\n",
+                         platformError.c_str());
+            engine::Prefs::Close();
+            return 1;
         }
     }
 

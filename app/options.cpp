@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/usage.h"
+
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -37,13 +39,6 @@ bool ParseSize(const std::string& text, WindowSize& out) {
 
 }  // namespace
 
-const char* UsageText() {
-    return "usage: camber [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
-           "              [--scene NAME|INDEX] [--script FILE] [--market GooglePlay|Amazon|AppStore]\n"
-           "              [--screenshot FILE.png] [--windowed | --fullscreen] [--size WxH]\n"
-           "              [--fps-cap N] [--mute] [--help] [--version]";
-}
-
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;
     Options& o = result.options;
@@ -72,6 +67,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             target = true;
             return true;
         };
+        // Only documented options exist: --help and the manual page list every one.
+        if (!FindOptionDoc(arg)) return fail("unknown option '" + args[i] + "'");
         std::string v;
         if (arg == "--help" || arg == "-h") {
             if (!flag(o.help)) return fail("option --help takes no value");
@@ -117,7 +114,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!flag(set)) return fail("option " + arg + " takes no value");
             WindowMode mode = arg == "--windowed" ? WindowMode::Windowed : WindowMode::Fullscreen;
             if (o.windowMode && *o.windowMode != mode)
-                return fail("option " + arg + " cannot be combined with --windowed or --fullscreen given before");
+                return fail("options --windowed and --fullscreen cannot be used together");
             o.windowMode = mode;
         } else if (arg == "--size") {
             WindowSize size;

@@ -43,7 +43,8 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
-// The usage text printed by --help and after an error line.
+// The short usage (every option and its value) printed after an error line; --help prints
+// the whole HelpText() of app/usage.h.
 const char* UsageText();
 
 }  // namespace camber

@@ -37,10 +37,30 @@ bool ValidPath(std::string_view path) {
 
 }  // namespace
 
+std::filesystem::path FindContentRoot(const char* environment, const std::filesystem::path& executable,
+                                      const std::filesystem::path& installedFromBin,
+                                      const std::filesystem::path& sourceTree) {
+    if (environment && *environment) return environment;
+    if (!executable.empty()) {
+        // An installed game: <prefix>/bin/camber reads <prefix>/share/camber, wherever the
+        // prefix was put (or moved).
+        std::filesystem::path installed = executable.parent_path() / installedFromBin;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed / "build.json", ec)) return installed.lexically_normal();
+    }
+    return sourceTree;
+}
+
 std::filesystem::path ContentRoot() {
     if (!Store().rootOverride.empty()) return Store().rootOverride;
-    if (const char* env = std::getenv("CAMBER_CONTENT_DIR"); env && *env) return env;
-    return CAMBER_CONTENT_DIR;
+    // Where the program itself lies does not change while it runs; look once.
+    static const std::filesystem::path executable = [] {
+        std::error_code ec;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::filesystem::path() : self;
+    }();
+    return FindContentRoot(std::getenv("CAMBER_CONTENT_DIR"), executable, CAMBER_INSTALLED_CONTENT_DIR,
+                           CAMBER_CONTENT_DIR);
 }
 
 void SetContentRoot(const std::filesystem::path& root) {

@@ -26,9 +26,16 @@
 
 namespace engine {
 
-// The folder content is read from: the environment variable CAMBER_CONTENT_DIR when set, else
-// the folder the game was built with.
+// The folder content is read from: the environment variable CAMBER_CONTENT_DIR when set; else,
+// for an installed game, share/camber beside the program's bin folder (it holds build.json);
+// else the source tree's content folder the game was built from (a program in its build tree).
 std::filesystem::path ContentRoot();
+// The same choice from its parts: the environment's value (nullptr or empty when unset), the
+// running program's path (empty when unknown), the installed content folder relative to the
+// program's folder ("../share/camber") and the source tree's content folder.
+std::filesystem::path FindContentRoot(const char* environment, const std::filesystem::path& executable,
+                                      const std::filesystem::path& installedFromBin,
+                                      const std::filesystem::path& sourceTree);
 // Overrides the content folder (tests point it at a fixture folder); empty restores the default.
 void SetContentRoot(const std::filesystem::path& root);
 // Reads a whole content file; false with a message naming the file when it cannot.

@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/platform/frame_pacing.h"
 #include "engine/platform/sdl_input.h"
+#include "engine/platform/video_driver.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl/egl_offscreen_context.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -44,6 +48,7 @@ struct Platform::Impl {
     bool quit = false;
     bool focused = true;
     int width = 1280, height = 720;  // frame pixels
+    int refreshHz = 0;               // the window's display; 0 when it does not say
     std::chrono::steady_clock::time_point lastPresent{};
 
     void MakeCurrent() {
@@ -112,6 +117,9 @@ struct Platform::Impl {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: UpdateGeometry(); break;
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                        if (window) refreshHz = window->RefreshRate();
+                        break;
                     case SDL_WINDOWEVENT_CLOSE: quit = true; break;
                     default: break;
                 }
@@ -183,12 +191,21 @@ bool Platform::Init(const PlatformOptions& options, std::string* error) {
         return false;
     }
     d.sdlStarted = true;
+    // A window wanted on a driver that shows none would run unseen: refuse it, and say why.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        !options.acceptInvisibleDriver && !VideoDriverShowsWindows(driver ? driver : "")) {
+        if (error) *error = NoWindowDriverMessage(driver ? driver : "", std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        d.sdlStarted = false;
+        return false;
+    }
     WindowOptions windowOptions;
     windowOptions.title = options.title;
     windowOptions.width = width;
     windowOptions.height = height;
     windowOptions.fullscreen = options.fullscreen && !options.windowed;
     windowOptions.vsync = options.vsync;
+    windowOptions.icon = &options.icon;
     d.window = Window::Create(windowOptions, &why);
     if (d.window) {
         d.window->MakeCurrent();
@@ -205,6 +222,10 @@ bool Platform::Init(const PlatformOptions& options, std::string* error) {
         return false;
     }
     d.UpdateGeometry();
+    d.refreshHz = d.window->RefreshRate();
+    Log::InfoFormat("platform", "Window on SDL's {0} video driver, vsync {1}, at most {2} frames a second",
+                    SDL_GetCurrentVideoDriver(), d.window->vsync() ? "on" : "off",
+                    WindowFrameCap(options.fpsCap, d.refreshHz, false));
     // Controllers already plugged in arrive as added events on the first pump.
     d.initialized = true;
     d.lastPresent = std::chrono::steady_clock::now();
@@ -269,14 +290,23 @@ void Platform::Present() {
     Impl& d = *impl_;
     if (!d.window) return;
     d.window->Swap();
-    if (d.options.fpsCap > 0) {
-        using namespace std::chrono;
-        const auto frame = duration_cast<steady_clock::duration>(duration<double>(1.0 / d.options.fpsCap));
-        const auto due = d.lastPresent + frame;
-        const auto now = steady_clock::now();
-        if (due > now) std::this_thread::sleep_until(due);
+    using namespace std::chrono;
+    const bool paused = Time::TimeScale() == 0.0f;
+    const int cap = WindowFrameCap(d.options.fpsCap, d.refreshHz, paused);
+    const auto due = d.lastPresent + duration_cast<steady_clock::duration>(duration<double>(1.0 / cap));
+    const auto now = steady_clock::now();
+    if (due <= now) {
         // A frame that ran late starts the next one from now rather than rushing to catch up.
-        d.lastPresent = std::max(due, now);
+        d.lastPresent = now;
+    } else if (paused) {
+        // The paused game sleeps until its next frame is due or the player does something.
+        const auto wait = std::max<int64_t>(1, duration_cast<milliseconds>(due - now).count());
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait))) d.Handle(event);
+        d.lastPresent = std::min(due, steady_clock::now());
+    } else {
+        std::this_thread::sleep_until(due);
+        d.lastPresent = due;
     }
 }
 

@@ -35,8 +35,12 @@ struct PlatformOptions {
     int width = 1280;         // window size in points, or the offscreen frame in pixels
     int height = 720;
     bool vsync = true;
-    int fpsCap = 0;           // frames per second at most in a window; 0 for no cap
+    int fpsCap = 0;           // frames per second at most in a window; 0: the display's refresh rate
     std::string title = "Camber";
+    FramePixels icon;         // the window's icon; none when empty
+    // Open the "window" even on a video driver that shows none (tests run windows on SDL's
+    // offscreen driver); the game never does.
+    bool acceptInvisibleDriver = false;
 };
 
 class Platform {
@@ -49,9 +53,10 @@ public:
     // The platform that was initialised last and is not shut down, or nullptr.
     static Platform* Current();
 
-    // Opens the window. False with the reason in *error. Headless it always succeeds: the
-    // offscreen context is made at the first screenshot, captured frame or renderer() call; if it
-    // cannot be made the game still runs, without screenshots (logged once, with the reason).
+    // Opens the window. False with the reason in *error, also when SDL's video driver shows no
+    // window (see video_driver.h). Headless it always succeeds: the offscreen context is made at
+    // the first screenshot, captured frame or renderer() call; if it cannot be made the game
+    // still runs, without screenshots (logged once, with the reason).
     bool Init(const PlatformOptions& options, std::string* error);
     void Shutdown();
     bool initialized() const;
@@ -71,7 +76,8 @@ public:
     // The render step: the scene through its camera, the UI and the overlay into the window.
     // Headless it only updates which renderers are visible.
     void Render(Runtime& runtime);
-    // Shows the drawn frame and holds to the fps cap.
+    // Shows the drawn frame and holds to the frame cap (frame_pacing.h): while the game's time
+    // scale is 0 it waits for input for up to a few frames' time.
     void Present();
 
     // Draws the runtime's current frame offscreen at the window's drawable size (headless: the

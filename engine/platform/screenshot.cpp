@@ -22,7 +22,7 @@ FramePixels::Pixel FramePixels::At(int x, int y) const {
 namespace {
 
 // libpng reports errors through longjmp; everything that needs freeing lives outside the jump.
-bool WritePngFile(std::FILE* file, const FramePixels& pixels, std::string& error) {
+bool WritePngFile(std::FILE* file, const FramePixels& pixels, bool keepAlpha, std::string& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) {
         error = "out of memory";
@@ -34,7 +34,8 @@ bool WritePngFile(std::FILE* file, const FramePixels& pixels, std::string& error
         error = "out of memory";
         return false;
     }
-    std::vector<uint8_t> row(static_cast<size_t>(pixels.width) * 3);
+    const int channels = keepAlpha ? 4 : 3;
+    std::vector<uint8_t> row(static_cast<size_t>(pixels.width) * channels);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         error = "PNG encoding failed";
@@ -42,16 +43,13 @@ bool WritePngFile(std::FILE* file, const FramePixels& pixels, std::string& error
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 keepAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // PNG rows run top to bottom; the frame's run bottom to top.
     for (int y = pixels.height - 1; y >= 0; --y) {
         const uint8_t* source = pixels.rgba.data() + static_cast<size_t>(y) * pixels.width * 4;
-        for (int x = 0; x < pixels.width; ++x) {
-            row[x * 3 + 0] = source[x * 4 + 0];
-            row[x * 3 + 1] = source[x * 4 + 1];
-            row[x * 3 + 2] = source[x * 4 + 2];
-        }
+        for (int x = 0; x < pixels.width; ++x)
+            for (int c = 0; c < channels; ++c) row[x * channels + c] = source[x * 4 + c];
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -61,7 +59,7 @@ bool WritePngFile(std::FILE* file, const FramePixels& pixels, std::string& error
 
 }  // namespace
 
-ScreenshotResult WritePng(const std::filesystem::path& path, const FramePixels& pixels) {
+ScreenshotResult WritePng(const std::filesystem::path& path, const FramePixels& pixels, bool keepAlpha) {
     ScreenshotResult result;
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgba.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) {
@@ -82,7 +80,7 @@ ScreenshotResult WritePng(const std::filesystem::path& path, const FramePixels& 
         return result;
     }
     std::string why;
-    bool ok = WritePngFile(file, pixels, why);
+    bool ok = WritePngFile(file, pixels, keepAlpha, why);
     if (std::fflush(file) != 0 && ok) {
         ok = false;
         why = std::generic_category().message(errno);

@@ -29,10 +29,11 @@ struct ScreenshotResult {
     std::string error;  // what went wrong, for the log and the player; empty when ok
 };
 
-// Writes pixels to a PNG file (RGB, 8 bits a channel). The file is written under a temporary
+// Writes pixels to a PNG file (RGB, 8 bits a channel; RGBA with keepAlpha, for pictures with
+// transparent parts such as icons). The file is written under a temporary
 // name and renamed, so a failed write never leaves half a picture under the asked name; missing
 // parent folders are created.
-ScreenshotResult WritePng(const std::filesystem::path& path, const FramePixels& pixels);
+ScreenshotResult WritePng(const std::filesystem::path& path, const FramePixels& pixels, bool keepAlpha = false);
 
 // Draws the current runtime's frame and writes it to path. Uses the platform's context when one
 // is running (at its drawable size), otherwise makes an offscreen one for this call at 1280x720.

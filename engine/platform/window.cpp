@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -30,6 +31,19 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         SDL_DestroyWindow(window);
         return nullptr;
     }
+    if (options.icon && options.icon->width > 0 && options.icon->height > 0 &&
+        options.icon->rgba.size() == static_cast<size_t>(options.icon->width) * options.icon->height * 4) {
+        // SDL wants rows top to bottom; the picture's run bottom to top.
+        const FramePixels& icon = *options.icon;
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_RGBA32)) {
+            for (int y = 0; y < icon.height; ++y)
+                std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                            icon.rgba.data() + static_cast<size_t>(icon.height - 1 - y) * icon.width * 4,
+                            static_cast<size_t>(icon.width) * 4);
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
     std::unique_ptr<Window> result(new Window());
     result->window_ = window;
     result->context_ = context;
@@ -48,6 +62,13 @@ void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLConte
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
 void Window::GetSize(int* width, int* height) const { SDL_GetWindowSize(window_, width, height); }
 void Window::GetDrawableSize(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 
 void Window::SetFullscreen(bool fullscreen) {

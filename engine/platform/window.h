@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/screenshot.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -16,6 +18,7 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;  // fullscreen at the desktop's resolution
     bool vsync = true;
+    const FramePixels* icon = nullptr;  // the window's icon (rows bottom to top); none when null or empty
 };
 
 class Window {
@@ -34,6 +37,8 @@ public:
     void GetDrawableSize(int* width, int* height) const;
     void SetFullscreen(bool fullscreen);
     bool vsync() const { return vsync_; }
+    // The refresh rate of the display the window is on, in frames a second; 0 when unknown.
+    int RefreshRate() const;
     uint32_t id() const;
 
 private:

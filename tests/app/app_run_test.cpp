@@ -65,3 +65,28 @@ TEST_F(AppRun, ThePlaythroughScriptRunsAFirstLaunchToTheGarage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window was wanted but SDL can show none: the game says so and stops, instead of running
+// unseen. The offscreen driver is where SDL ends when DISPLAY names an X server that is gone.
+TEST_F(AppRun, AWindowOnADriverThatShowsNothingExitsOneAndHeadlessStillRuns) {
+    // Starting SDL's video system leaves D-Bus buffers behind (see the suppressions file).
+    const std::string leaks = "LSAN_OPTIONS=suppressions='" +
+                              (std::filesystem::path(CAMBER_CONTENT_DIR).parent_path() /
+                               "tests/support/third_party_leaks.supp").string() + "' ";
+    for (const std::string drivers : {"DISPLAY=:97 SDL_VIDEODRIVER=x11,offscreen", "DISPLAY=:0 SDL_VIDEODRIVER=dummy"}) {
+        const std::string environment = "env -u WAYLAND_DISPLAY " + leaks + drivers;
+        RunResult r = RunCamber("--frames 30 --data-dir '" + dir_.string() + "'", environment);
+        EXPECT_EQ(r.exitCode, 1) << environment << "\n" << r.output;
+        EXPECT_NE(r.output.find("camber: no window: SDL chose its"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Stopped after"), std::string::npos) << r.output;
+
+        RunResult headless = RunCamber("--headless --frames 30 --data-dir '" + dir_.string() + "'", environment);
+        EXPECT_EQ(headless.exitCode, 0) << environment << "\n" << headless.output;
+        EXPECT_NE(headless.output.find("Stopped after 30 frames"), std::string::npos) << headless.output;
+    }
+}
+
+}  // namespace

@@ -13,9 +13,10 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
-// arguments are appended to the executable's path as they stand (quote paths yourself).
-inline RunResult RunCamber(const std::string& arguments) {
-    std::string command = std::string("'") + CAMBER_BINARY_PATH + "' " + arguments + " 2>&1";
+// arguments are appended to the executable's path as they stand (quote paths yourself); a
+// non-empty environment ("env -u X Y=1") is put in front of it.
+inline RunResult RunCamber(const std::string& arguments, const std::string& environment = "") {
+    std::string command = environment + (environment.empty() ? "'" : " '") + CAMBER_BINARY_PATH + "' " + arguments + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;

@@ -50,6 +50,7 @@ protected:
         options.width = 160;
         options.height = 120;
         options.fpsCap = 1000;
+        options.acceptInvisibleDriver = true;
         std::string error;
         if (!platform.Init(options, &error)) GTEST_SKIP() << "No window can be opened here: " << error;
     }
@@ -117,6 +118,7 @@ TEST_F(WindowPlatformTest, ClosingTheWindowAsksToQuit) {
         PlatformOptions options;
         options.width = 160;
         options.height = 120;
+        options.acceptInvisibleDriver = true;
         ASSERT_TRUE(platform.Init(options, &error)) << error;
         EXPECT_FALSE(platform.QuitRequested());
         if (close) {
