@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
 #include "game/ads/ads_manager.h"
 
 ENGINE_COMPONENT(PurchaseManager);
@@ -42,6 +43,9 @@ bool PurchaseManager::BuyItem(IBuyableItem& item, bool openShop) {
         if (openShop) OpenShop();
         return false;
     }
+    // The price and the unlock are one change: a crash or a full disk never leaves the money
+    // spent without the item, or the item without its price.
+    engine::PrefsTransaction purchase;
     if (money) {
         money->AddMoney(-item.Cost());
     } else {
@@ -50,6 +54,11 @@ bool PurchaseManager::BuyItem(IBuyableItem& item, bool openShop) {
         PlayerMoneyNew::AddToStoredMoney(-item.Cost());
     }
     item.Unlock();
+    if (!purchase.Commit()) {
+        engine::Log::Error("PurchaseManager", "The purchase could not be stored; nothing was bought");
+        if (money) money->Refresh();
+        return false;
+    }
     return true;
 }
 

@@ -133,8 +133,11 @@ public:
     // factory look, which is stored at once.
     void Load();
     // Stores the unlock record and currentState and writes the main store; currentState becomes
-    // the saved state.
-    void Save();
+    // the saved state. False when the main store could not be written (the change stays in
+    // memory and the next save writes it again). An apply that also spends money wraps the
+    // purchase, Unlock and Save in one engine::PrefsTransaction: when that is rolled back the
+    // unlocks and the saved state here go back to what was stored, like the game data store.
+    bool Save();
     // Applies every category the configuration offers, in a fixed order, then resets the
     // controller's values.
     void ApplyState(const TuningState& state);
@@ -193,4 +196,5 @@ private:
     TuningState savedState_;
     TuningState currentState_;
     UnlockedMap unlockedParts_;
+    UnlockedMap storedUnlockedParts_;  // the unlocks as last stored
 };
