@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/saved_progress.h"
 #include "app/script_runner.h"
 #include "engine/audio/audio.h"
 #include "engine/content/scene_file.h"
@@ -103,11 +104,9 @@ int RunApp(int argc, char** argv) {
     }
 
     std::filesystem::path dataDir = engine::DataDirectory::Resolve(o.dataDir);
-    if (!engine::Prefs::OpenInDataDirectory(dataDir)) {
-        std::fprintf(stderr, "camber: cannot open the saved preferences in %s\n", dataDir.c_str());
-        return 1;
-    }
-    engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
+    StartLogFile(dataDir);
+    if (!OpenSavedProgress(dataDir, headless)) return 1;
+    ShowSaveFailures();
     engine::Analytics::SetDataDirectory(dataDir);
     engine::Application::SetHeadless(headless);
     AdsManager::SetMarketOverride(market);
@@ -216,6 +215,7 @@ int RunApp(int argc, char** argv) {
     engine::Audio::Shutdown();
     platform.Shutdown();
     engine::Prefs::Close();
+    engine::Log::CloseFile();
     return status;
 }
 
