@@ -347,12 +347,9 @@ private:
     }
 
     // Inside a transaction that has already failed nothing more is written: SQLite may have
-    // rolled it back already, and a write now would commit on its own, half a change.
-    bool WriteAllowed(std::string_view key) {
-        if (depth_ == 0 || !failed_) return true;
-        Report(PrefsWriteFailure{std::string(key), "an earlier write of the same change failed", false});
-        return false;
-    }
+    // rolled it back already, and a write now would commit on its own, half a change. The
+    // failure that ended it has been reported; these writes are part of it.
+    bool WriteAllowed(std::string_view) const { return depth_ == 0 || !failed_; }
 
     // Runs a write; outside a transaction autocommit makes it durable before this returns.
     bool Finish(Statement::Use& use, std::string_view key) {
