@@ -1,0 +1,102 @@
+#include "packages/path/path_follower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/math/quaternion.h"
+
+namespace path {
+
+using engine::Vector3;
+
+PathFollower::~PathFollower() = default;
+
+const RoadPath* PathFollower::UsablePath() {
+    const RoadPath* route = pathCreator.Get();
+    if (route && route->IsValid()) {
+        warned_ = false;
+        return route;
+    }
+    if (!warned_) {
+        if (route)
+            engine::Log::WarningFormat("path", "Path follower {0} stays where it is: its road path {1} cannot be followed",
+                                       name(), route->name());
+        else
+            engine::Log::WarningFormat("path", "Path follower {0} stays where it is: it has no road path", name());
+        warned_ = true;
+    }
+    return nullptr;
+}
+
+void PathFollower::Init(float line_, float speed_, EndOfPathInstruction instruction, RoadPath* creator) {
+    line = line_;
+    speed = speed_;
+    endOfPathInstruction = instruction;
+    pathCreator = engine::Ref<RoadPath>(creator);
+    warned_ = false;
+    OnPathChanged();
+}
+
+void PathFollower::OnPathChanged() {
+    attached_ = true;
+    const RoadPath* route = UsablePath();
+    if (!route) return;
+    distanceTravelled = route->GetClosestDistanceAlongPath(transform().position());
+    Place(*route);
+}
+
+Vector3 PathFollower::ClosestPoint() const {
+    const RoadPath* route = pathCreator.Get();
+    const Vector3 here = transform().position();
+    if (!route || !route->IsValid()) return here;
+    return route->GetClosestPointOnPath(here);
+}
+
+void PathFollower::Start() {
+    if (!attached_ && pathCreator) OnPathChanged();
+}
+
+void PathFollower::Update() {
+    const RoadPath* route = UsablePath();
+    if (!route) return;
+    const float length = route->Length();
+    float step = speed * engine::Time::DeltaTime();
+    if (!std::isfinite(step)) step = 0.0f;  // a broken speed holds the car in place
+    float d = std::isfinite(distanceTravelled) ? distanceTravelled : 0.0f;
+    if (endOfPathInstruction == EndOfPathInstruction::Stop) {
+        d = std::clamp(d + step, 0.0f, length);
+    } else {
+        d += endOfPathInstruction == EndOfPathInstruction::ReverseLoop ? -step : step;
+        d = std::fmod(d, length);
+        if (d < 0.0f) d += length;
+        if (d >= length) d = 0.0f;  // the rounding of a tiny negative distance
+    }
+    distanceTravelled = std::isfinite(d) ? d : 0.0f;
+    Place(*route);
+}
+
+void PathFollower::Place(const RoadPath& route) {
+    const EndOfPathInstruction reading =
+        endOfPathInstruction == EndOfPathInstruction::Stop ? EndOfPathInstruction::Stop : EndOfPathInstruction::Loop;
+    const Vector3 centre = route.GetPointAtDistance(distanceTravelled, reading);
+    Vector3 travel = route.GetDirectionAtDistance(distanceTravelled, reading);
+    // Faces the way it moves: against the route in the oncoming lane, and when driven backward
+    // by a negative speed.
+    const bool backward = (endOfPathInstruction == EndOfPathInstruction::ReverseLoop) != (speed < 0.0f);
+    if (backward) travel = -travel;
+    engine::Transform& self = transform();
+    // Right of the direction of travel, level with the ground; a route running straight up keeps
+    // the object's own right.
+    Vector3 right = Vector3::Cross(Vector3::Up(), travel).Normalized();
+    if (right == Vector3::Zero()) right = self.right();
+    const float offset = std::isfinite(line) ? line : 0.0f;
+    self.SetPositionAndRotation(centre + right * offset, engine::Quaternion::LookRotation(travel));
+}
+
+ENGINE_COMPONENT(path::PathFollower);
+
+}  // namespace path

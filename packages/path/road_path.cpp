@@ -1,0 +1,271 @@
+#include "packages/path/road_path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+
+namespace path {
+
+using engine::Vector3;
+
+namespace {
+
+// Two points closer than this (metres) are one place: a segment between them has no direction.
+constexpr float MIN_SEGMENT = 1e-4f;
+// Bounds on the samples of one smooth span, whatever sampleSpacing says.
+constexpr int MIN_SPAN_SAMPLES = 4;
+constexpr int MAX_SPAN_SAMPLES = 1024;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Point at parameter u (0..1) of the centripetal Catmull-Rom span from p1 to p2, with p0 and p3
+// its neighbours. Knots are spaced by the square root of the chord lengths, which keeps the curve
+// free of loops and cusps where points bunch up; every chord here is longer than MIN_SEGMENT.
+Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float u) {
+    const float t0 = 0.0f;
+    const float t1 = t0 + std::sqrt(Vector3::Distance(p0, p1));
+    const float t2 = t1 + std::sqrt(Vector3::Distance(p1, p2));
+    const float t3 = t2 + std::sqrt(Vector3::Distance(p2, p3));
+    const float t = t1 + (t2 - t1) * u;
+    const Vector3 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
+    const Vector3 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
+    const Vector3 a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+    const Vector3 b1 = a1 * ((t2 - t) / (t2 - t0)) + a2 * ((t - t0) / (t2 - t0));
+    const Vector3 b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+    return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
+}
+
+}  // namespace
+
+RoadPath::~RoadPath() = default;
+
+std::vector<Vector3> RoadPath::ControlPoints() const {
+    const engine::Transform& self = transform();
+    std::vector<Vector3> control;
+    if (!points.empty()) {
+        control.reserve(points.size());
+        for (const Vector3& p : points) control.push_back(self.TransformPoint(p));
+    } else {
+        control.reserve(self.childCount());
+        for (const engine::Transform* child : self.children()) control.push_back(child->position());
+    }
+    return control;
+}
+
+void RoadPath::SetPoints(std::vector<Vector3> localPoints) {
+    points = std::move(localPoints);
+    sampled_ = false;
+}
+
+void RoadPath::EnsureSampled() const {
+    std::vector<Vector3> control = ControlPoints();
+    if (sampled_ && control == source_ && closed == sourceClosed_ && smooth == sourceSmooth_ &&
+        sampleSpacing == sourceSpacing_)
+        return;
+    Sample(control);
+    source_ = std::move(control);
+    sourceClosed_ = closed;
+    sourceSmooth_ = smooth;
+    sourceSpacing_ = sampleSpacing;
+    sampled_ = true;
+}
+
+void RoadPath::Sample(const std::vector<Vector3>& control) const {
+    samples_.clear();
+    distances_.clear();
+    tangents_.clear();
+    valid_ = false;
+
+    const size_t n = control.size();
+    std::string fault;
+    if (n < 2) {
+        fault = n == 0 ? "it has no points" : "it has only one point";
+    } else {
+        for (size_t i = 0; i < n && fault.empty(); ++i)
+            if (!Finite(control[i])) fault = "point " + std::to_string(i) + " is not a finite position";
+        const size_t segments = closed ? n : n - 1;
+        for (size_t i = 0; i < segments && fault.empty(); ++i) {
+            const size_t j = (i + 1) % n;
+            if (Vector3::Distance(control[i], control[j]) <= MIN_SEGMENT)
+                fault = "points " + std::to_string(i) + " and " + std::to_string(j) + " are at the same place";
+        }
+    }
+    if (!fault.empty()) {
+        if (fault != loggedFault_)
+            engine::Log::ErrorFormat("path", "Road path {0} cannot be followed: {1}", name(), fault);
+        loggedFault_ = fault;
+        return;
+    }
+    loggedFault_.clear();
+
+    const size_t spans = closed ? n : n - 1;
+    // Neighbour of a span end: the next point round a closed route, or a mirrored point beyond
+    // the ends of an open one (so the curve leaves its first point heading for the second).
+    auto at = [&](long i) -> Vector3 {
+        const long count = static_cast<long>(n);
+        if (closed) return control[static_cast<size_t>(((i % count) + count) % count)];
+        if (i < 0) return control[0] * 2.0f - control[1];
+        if (i >= count) return control[n - 1] * 2.0f - control[n - 2];
+        return control[static_cast<size_t>(i)];
+    };
+
+    samples_.push_back(control[0]);
+    const float spacing = std::isfinite(sampleSpacing) && sampleSpacing > 0.01f ? sampleSpacing : 0.01f;
+    for (size_t s = 0; s < spans; ++s) {
+        const long i = static_cast<long>(s);
+        const Vector3 p1 = at(i), p2 = at(i + 1);
+        if (!smooth) {
+            samples_.push_back(p2);
+            continue;
+        }
+        const Vector3 p0 = at(i - 1), p3 = at(i + 2);
+        const float chord = Vector3::Distance(p1, p2);
+        const int steps = static_cast<int>(std::clamp(std::ceil(chord / spacing), static_cast<float>(MIN_SPAN_SAMPLES),
+                                                      static_cast<float>(MAX_SPAN_SAMPLES)));
+        for (int k = 1; k < steps; ++k)
+            samples_.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(k) / static_cast<float>(steps)));
+        samples_.push_back(p2);  // exactly through the control point
+    }
+
+    distances_.reserve(samples_.size());
+    distances_.push_back(0.0f);
+    for (size_t i = 1; i < samples_.size(); ++i)
+        distances_.push_back(distances_.back() + Vector3::Distance(samples_[i - 1], samples_[i]));
+
+    if (smooth) {
+        // A tangent per sample from its neighbours, blended along each segment so a follower
+        // turns steadily instead of in steps at the samples.
+        const size_t m = samples_.size();
+        tangents_.resize(m);
+        for (size_t i = 0; i < m; ++i) {
+            Vector3 before = i > 0 ? samples_[i - 1] : (closed ? samples_[m - 2] : samples_[i]);
+            Vector3 after = i + 1 < m ? samples_[i + 1] : (closed ? samples_[1] : samples_[i]);
+            Vector3 tangent = (after - before).Normalized();
+            if (tangent == Vector3::Zero())
+                tangent = (i + 1 < m ? samples_[i + 1] - samples_[i] : samples_[i] - samples_[i - 1]).Normalized();
+            tangents_[i] = tangent;
+        }
+    }
+    valid_ = distances_.back() > 0.0f;
+}
+
+void RoadPath::Start() { EnsureSampled(); }
+
+bool RoadPath::IsValid() const {
+    EnsureSampled();
+    return valid_;
+}
+
+float RoadPath::Length() const {
+    EnsureSampled();
+    return valid_ ? distances_.back() : 0.0f;
+}
+
+const std::vector<Vector3>& RoadPath::Samples() const {
+    EnsureSampled();
+    return samples_;
+}
+
+const std::vector<float>& RoadPath::SampleDistances() const {
+    EnsureSampled();
+    return distances_;
+}
+
+Vector3 RoadPath::FallbackPoint() const {
+    if (!source_.empty() && Finite(source_.front())) return source_.front();
+    return transform().position();
+}
+
+RoadPath::Reading RoadPath::Read(float d, EndOfPathInstruction instruction) const {
+    const float length = distances_.back();
+    if (!std::isfinite(d)) d = 0.0f;  // a broken distance reads as the start, never as NaN
+    Reading r;
+    switch (instruction) {
+        case EndOfPathInstruction::Loop:
+            r.t = std::fmod(d, length);
+            if (r.t < 0.0f) r.t += length;
+            break;
+        case EndOfPathInstruction::ReverseLoop: {
+            float m = std::fmod(d, 2.0f * length);
+            if (m < 0.0f) m += 2.0f * length;
+            if (m <= length) {
+                r.t = m;
+            } else {
+                r.t = 2.0f * length - m;
+                r.reversed = true;
+            }
+            break;
+        }
+        case EndOfPathInstruction::Stop:
+        default:
+            r.t = d;
+            break;
+    }
+    r.t = std::clamp(r.t, 0.0f, length);
+    return r;
+}
+
+size_t RoadPath::SegmentAt(float t) const {
+    // The last sample whose distance is at most t, kept below the final sample.
+    const auto it = std::upper_bound(distances_.begin(), distances_.end(), t);
+    size_t i = it == distances_.begin() ? 0 : static_cast<size_t>(it - distances_.begin()) - 1;
+    return std::min(i, distances_.size() - 2);
+}
+
+Vector3 RoadPath::GetPointAtDistance(float d, EndOfPathInstruction instruction) const {
+    EnsureSampled();
+    if (!valid_) return FallbackPoint();
+    const Reading r = Read(d, instruction);
+    const size_t i = SegmentAt(r.t);
+    const float span = distances_[i + 1] - distances_[i];
+    const float u = span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
+    return Vector3::LerpUnclamped(samples_[i], samples_[i + 1], u);
+}
+
+Vector3 RoadPath::GetDirectionAtDistance(float d, EndOfPathInstruction instruction) const {
+    EnsureSampled();
+    if (!valid_) return transform().forward();
+    const Reading r = Read(d, instruction);
+    const size_t i = SegmentAt(r.t);
+    Vector3 direction = (samples_[i + 1] - samples_[i]).Normalized();
+    if (smooth) {
+        const float span = distances_[i + 1] - distances_[i];
+        const float u = span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
+        const Vector3 blended = Vector3::LerpUnclamped(tangents_[i], tangents_[i + 1], u).Normalized();
+        if (blended != Vector3::Zero()) direction = blended;
+    }
+    if (direction == Vector3::Zero()) direction = transform().forward();
+    return r.reversed ? -direction : direction;
+}
+
+float RoadPath::GetClosestDistanceAlongPath(const Vector3& world) const {
+    EnsureSampled();
+    if (!valid_ || !Finite(world)) return 0.0f;
+    float best = std::numeric_limits<float>::infinity();
+    float bestDistance = 0.0f;
+    for (size_t i = 0; i + 1 < samples_.size(); ++i) {
+        const Vector3 a = samples_[i], ab = samples_[i + 1] - a;
+        const float sqr = ab.SqrMagnitude();
+        const float u = sqr > 0.0f ? std::clamp(Vector3::Dot(world - a, ab) / sqr, 0.0f, 1.0f) : 0.0f;
+        const float gap = (a + ab * u - world).SqrMagnitude();
+        if (gap < best) {
+            best = gap;
+            bestDistance = distances_[i] + (distances_[i + 1] - distances_[i]) * u;
+        }
+    }
+    // The end of a closed route is its start.
+    if (closed && bestDistance >= distances_.back()) bestDistance = 0.0f;
+    return bestDistance;
+}
+
+Vector3 RoadPath::GetClosestPointOnPath(const Vector3& world) const {
+    return GetPointAtDistance(GetClosestDistanceAlongPath(world), EndOfPathInstruction::Stop);
+}
+
+ENGINE_COMPONENT(path::RoadPath);
+
+}  // namespace path
