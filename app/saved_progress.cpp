@@ -20,12 +20,12 @@ bool OpenSavedProgress(const std::filesystem::path& dataDirectory, bool headless
         engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
         return true;
     }
-    const std::string message = "Your progress cannot be loaded: " + opened.reason +
-                                ".\n\nThe saved progress is in " + opened.file.string() +
-                                " and has not been changed. Camber stops so that nothing overwrites it; "
-                                "fix the cause and start the game again.";
-    engine::Log::Error("app", message);
-    if (!headless) engine::ShowErrorWindow("Camber: progress cannot be loaded", message);
+    const std::string why = "Your progress cannot be loaded: " + opened.reason + ".";
+    const std::string where = "The saved progress is in " + opened.file.string() +
+                              " and has not been changed. Camber stops so that nothing overwrites it; "
+                              "fix the cause and start the game again.";
+    engine::Log::Error("app", why + " " + where);
+    if (!headless) engine::ShowErrorWindow("Camber: progress cannot be loaded", why + "\n\n" + where);
     return false;
 }
 
