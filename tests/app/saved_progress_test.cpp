@@ -9,7 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/saved_progress.h"
 #include "engine/core/log.h"
+#include "engine/core/process_state.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/screen_overlay.h"
+#include "engine/prefs/fault_vfs.h"
 #include "engine/prefs/prefs.h"
 #include "support/run_camber.h"
 #include "support/temp_folder.h"
@@ -83,6 +88,27 @@ TEST_F(SavedProgressStart, TheDataFolderIsPrivateAndTheLogKeepsTheLastRuns) {
     EXPECT_EQ(CountOf(log, "=== camber run "), static_cast<size_t>(engine::Log::KEEP_RUNS)) << log;
     EXPECT_EQ(CountOf(log, "Stopped after 5 frames"), static_cast<size_t>(engine::Log::KEEP_RUNS)) << log;
     EXPECT_EQ(log.rfind("=== camber run ", 0), 0u) << "starts with a run";
+}
+
+TEST(SaveFailureNotice, AFailedSaveShowsAShortNoticeThatGoesAway) {
+    camber_test::TempFolder folder;
+    engine::FaultVfs::Register();
+    ASSERT_TRUE(engine::Prefs::Open(folder / engine::Prefs::FILE_NAME, engine::FaultVfs::NAME));
+    camber::ShowSaveFailures();
+    engine::Log::Capture log;
+    engine::Runtime runtime;
+    EXPECT_EQ(engine::ScreenNotice::Current(), std::nullopt);
+    engine::FaultVfs::FillDisk();
+    EXPECT_FALSE(engine::Prefs::SetInt("Money", 1));
+    engine::FaultVfs::FreeDisk();
+    EXPECT_EQ(engine::ScreenNotice::Current(), "progress could not be saved: disk full");
+    runtime.RunFrames(3 * 60);
+    EXPECT_TRUE(engine::ScreenNotice::Current());
+    runtime.RunFrames(2 * 60);  // gone after its four seconds
+    EXPECT_EQ(engine::ScreenNotice::Current(), std::nullopt);
+    engine::Prefs::SetWriteFailureHandler(nullptr);
+    engine::Prefs::Close();
+    engine::ProcessState::SimulateRelaunch();
 }
 
 }  // namespace

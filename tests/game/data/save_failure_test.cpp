@@ -6,12 +6,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "app/saved_progress.h"
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/screen_overlay.h"
 #include "engine/prefs/fault_vfs.h"
 #include "engine/prefs/prefs.h"
 #include "game/data/game_data.h"
@@ -51,8 +50,9 @@ protected:
     camber_test::TempFolder folder;
 };
 
-TEST_F(SaveFailures, AFailedSaveIsReportedShownAndWrittenByTheNextSave) {
-    camber::ShowSaveFailures();
+TEST_F(SaveFailures, AFailedSaveIsReportedAndWrittenByTheNextSave) {
+    std::vector<bool> diskFull;
+    Prefs::SetWriteFailureHandler([&](const engine::PrefsWriteFailure& f) { diskFull.push_back(f.diskFull); });
     GameData::SetInt("first", 1);
     ASSERT_TRUE(GameData::Save());
 
@@ -61,7 +61,7 @@ TEST_F(SaveFailures, AFailedSaveIsReportedShownAndWrittenByTheNextSave) {
     GameData::SetInt("second", 2);
     EXPECT_FALSE(GameData::Save());
     EXPECT_TRUE(GameData::LastSaveFailed());
-    EXPECT_EQ(engine::ScreenNotice::Current(), "progress could not be saved: disk full");
+    EXPECT_EQ(diskFull, std::vector<bool>{true});
     GameData::SetInt("third", 3);
     EXPECT_FALSE(GameData::Save());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << "the reason is logged once";
