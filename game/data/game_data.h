@@ -31,7 +31,9 @@ public:
     // Write the store to its entry; false when it was not stored (a full disk, a refused save
     // as above). A failed save leaves the entry as it was and the change in memory, so the next
     // save writes it again. Inside a PrefsTransaction the save is part of that change: true
-    // means written so far, and a rollback counts as a failed save.
+    // means written so far. When the change is rolled back, both stores return in memory to
+    // what they held when it began (a car unlocked in memory whose price was not stored is
+    // locked again), and it counts as a failed save.
     static bool Save();
     static bool SaveUpgrade();
     // True while the last save of the main store failed (or its transaction was rolled back)
