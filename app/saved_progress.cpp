@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/error_window.h"
-#include "engine/platform/screen_overlay.h"
+#include "engine/render/screen_overlay.h"
 #include "engine/prefs/prefs.h"
 
 namespace camber {

@@ -5,7 +5,6 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
@@ -41,6 +40,9 @@ void TrackListener(float dt) {
     listenerLastPosition = position;
 }
 
+// Constant-initialised, so an installation from another file's static initialiser stays.
+Audio::DeviceOpener deviceOpener = nullptr;
+
 void ReplaceBackend(AudioBackend* next) {
     if (backend) {
         AudioSource::ForgetAllVoices();
@@ -51,11 +53,13 @@ void ReplaceBackend(AudioBackend* next) {
 
 }  // namespace
 
+void Audio::SetDeviceOpener(DeviceOpener opener) { deviceOpener = opener; }
+
 void Audio::Init(const AudioInit& init) {
     muted = init.mute;
     if (init.tryDevice) {
-        std::string whyNot;
-        if (auto device = SdlMixerBackend::TryOpen(whyNot)) {
+        std::string whyNot = "no audio device support is linked in";
+        if (auto device = deviceOpener ? deviceOpener(whyNot) : nullptr) {
             ReplaceBackend(device.release());
             return;
         }

@@ -5,13 +5,15 @@
 //   ... each frame, after the frame's updates:  engine::Audio::Update();
 //   engine::Audio::Shutdown();
 //
-// With tryDevice the machine's audio device is opened; when there is none (a headless server,
+// With tryDevice the machine's audio device is opened through the opener the platform module
+// installs (SDL2_mixer); when there is none (a headless server,
 // a CI box) or tryDevice is false, a null backend plays in time without making a sound, so
 // sources start and finish exactly as they would with speakers. Anything that plays before Init
 // gets the null backend too.
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/audio/audio_backend.h"
@@ -26,6 +28,11 @@ struct AudioInit {
 
 class Audio {
 public:
+    // Opens the machine's audio device, or returns null and says why in whyNot.
+    using DeviceOpener = std::unique_ptr<AudioBackend> (*)(std::string& whyNot);
+    // Installs the device opener. Called from a static initialiser.
+    static void SetDeviceOpener(DeviceOpener opener);
+
     // Chooses the backend (replacing any earlier one; sounds of the old one stop).
     static void Init(const AudioInit& init);
     // Stops every sound and closes the device. Playing after this uses a fresh null backend.

@@ -130,11 +130,14 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
 
 namespace detail {
 
-std::shared_ptr<void> LoadAssetForField(std::type_index type, std::string_view path, std::string& error) {
-    return Assets::TryLoadErased(type, path, error);
-}
-
-std::string AssetPathOf(const void* asset) { return Assets::PathOf(asset); }
+// Asset fields read and write through the asset store from the start of the program on.
+const bool assetFieldHooksSet = [] {
+    SetAssetFieldHooks({[](std::type_index type, std::string_view path, std::string& error) {
+                            return Assets::TryLoadErased(type, path, error);
+                        },
+                        [](const void* asset) { return Assets::PathOf(asset); }});
+    return true;
+}();
 
 std::string ReadDataAssetFile(const std::string& path, std::string_view typeName,
                               const std::function<std::string(const JsonValue&, JsonReadContext&)>& read) {

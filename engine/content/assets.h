@@ -21,7 +21,7 @@
 #include <optional>
 #include <typeindex>
 
-#include "engine/content/content_fields.h"
+#include "engine/core/content_fields.h"
 #include "engine/core/component_registry.h"
 
 namespace engine {

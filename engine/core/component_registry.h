@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/content/content_fields.h"
+#include "engine/core/content_fields.h"
 #include "engine/json/json.h"
 
 namespace engine {

@@ -1,10 +1,11 @@
-#include "engine/platform/text_rasterizer.h"
+#include "engine/render/text_rasterizer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -26,13 +27,13 @@ constexpr int MAX_PIXEL_SIZE = 512;
 
 }  // namespace
 
-struct TextRasterizer::Impl {
+struct SdlFontFiles {
     bool tried = false;
     bool ttfReady = false;
     std::string path;
     std::unordered_map<int, TTF_Font*> fonts;  // by pixel size
 
-    ~Impl() {
+    ~SdlFontFiles() {
         for (auto& [size, font] : fonts) TTF_CloseFont(font);
         if (ttfReady) TTF_Quit();
     }
@@ -73,22 +74,34 @@ struct TextRasterizer::Impl {
     }
 };
 
-TextRasterizer& TextRasterizer::Shared() {
-    static TextRasterizer instance;
-    return instance;
-}
+// The system font through SDL_ttf.
+class SdlTextRasterizer final : public TextRasterizer {
+public:
+    bool Available() override;
+    const std::string& fontPath() override;
+    TextBitmap Render(std::string_view utf8, int pixelSize, int wrapWidth, TextHAlign align) override;
+    bool Measure(std::string_view utf8, int pixelSize, int* width, int* height) override;
 
-TextRasterizer::TextRasterizer() : impl_(std::make_unique<Impl>()) {}
-TextRasterizer::~TextRasterizer() = default;
+private:
+    std::unique_ptr<SdlFontFiles> impl_ = std::make_unique<SdlFontFiles>();
+};
 
-bool TextRasterizer::Available() { return impl_->Open(); }
+const bool installed = [] {
+    TextRasterizer::SetShared([]() -> TextRasterizer& {
+        static SdlTextRasterizer instance;
+        return instance;
+    });
+    return true;
+}();
 
-const std::string& TextRasterizer::fontPath() {
+bool SdlTextRasterizer::Available() { return impl_->Open(); }
+
+const std::string& SdlTextRasterizer::fontPath() {
     impl_->Open();
     return impl_->path;
 }
 
-bool TextRasterizer::Measure(std::string_view utf8, int pixelSize, int* width, int* height) {
+bool SdlTextRasterizer::Measure(std::string_view utf8, int pixelSize, int* width, int* height) {
     TTF_Font* font = impl_->Font(pixelSize);
     if (!font) return false;
     const std::string text(utf8);
@@ -99,7 +112,7 @@ bool TextRasterizer::Measure(std::string_view utf8, int pixelSize, int* width, i
     return true;
 }
 
-TextBitmap TextRasterizer::Render(std::string_view utf8, int pixelSize, int wrapWidth, TextHAlign align) {
+TextBitmap SdlTextRasterizer::Render(std::string_view utf8, int pixelSize, int wrapWidth, TextHAlign align) {
     TextBitmap bitmap;
     // The font library stops at a NUL; what follows one is not shown either way.
     const std::string text(utf8.substr(0, utf8.find('\0')));

@@ -38,6 +38,14 @@ constexpr int REWARD_TUNING_OPTION = -1;
 constexpr int REWARD_FREE_COINS = 0;
 constexpr int REWARD_DOUBLE_RACE = 1;
 
+// The shop's free-coins button asks for its video through this.
+const bool rewardedVideoInstalled = [] {
+    PurchaseManager::SetRewardedVideo([](int rewardKind) {
+        if (AdsManager* ads = AdsManager::Instance()) ads->ShowAdsReward(rewardKind);
+    });
+    return true;
+}();
+
 // Calls the bound method of the first component registered under typeName on an active object
 // of the current scene. The garage tuning controller and the race ranking live in game folders
 // above this one and register themselves by name, so the ad manager reaches them through the

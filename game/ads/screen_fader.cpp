@@ -8,7 +8,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
-#include "game/shell/scene_loader.h"
 
 ENGINE_COMPONENT(ScreenFader);
 ENGINE_BIND_METHOD(ScreenFader, Accept);
@@ -118,7 +117,9 @@ void ScreenFader::Update() {
     if (shown.a <= 0.01f && !load) {
         load = true;
         engine::Log::InfoFormat("ScreenFader", "Logo hidden; loading scene {0}", NEXT_SCENE);
-        if (auto* loader = GetComponent<SceneLoader>()) loader->LoadScene(NEXT_SCENE);
+        // By name: the shell's scene loader sits above the ads folder.
+        if (auto* loader = engine::ComponentRegistry::GetComponent(gameObject(), "SceneLoader"))
+            engine::ComponentRegistry::CallMethod(*loader, "LoadScene", NEXT_SCENE);
         else engine::Log::Error("ScreenFader", "No SceneLoader on the logo; the next scene cannot load");
     }
 }

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/text_display.h"
 #include "engine/ui/text.h"
-#include "game/data/purchase_manager.h"
 
 ENGINE_COMPONENT(PlayerMoneyNew);
 ENGINE_BIND_METHOD(PlayerMoneyNew, AddMoney);
@@ -41,7 +41,9 @@ void PlayerMoneyNew::Refresh() {
 
 void PlayerMoneyNew::BuyMoney(int32_t amount) {
     AddMoney(amount);
-    if (auto* purchases = GetComponent<PurchaseManager>()) purchases->CloseShop();
+    // By name: purchases use the money, so the money does not include them.
+    if (auto* purchases = engine::ComponentRegistry::GetComponent(gameObject(), "PurchaseManager"))
+        engine::ComponentRegistry::CallMethod(*purchases, "CloseShop");
 }
 
 void PlayerMoneyNew::Start() { Refresh(); }

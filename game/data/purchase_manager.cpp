@@ -5,7 +5,6 @@
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
-#include "game/ads/ads_manager.h"
 
 ENGINE_COMPONENT(PurchaseManager);
 ENGINE_BIND_METHOD(PurchaseManager, OpenShop);
@@ -21,6 +20,9 @@ engine::Ref<PurchaseManager>& Registered() {
 }
 
 const engine::ProcessState::Registration relaunch{[] { Registered().Reset(); }};
+
+// Constant-initialised, so an installation from another file's static initialiser stays.
+PurchaseManager::RewardedVideo rewardedVideo = nullptr;
 
 // Reward kind of the free-coins video.
 constexpr int FREE_COINS_REWARD = 0;
@@ -76,8 +78,10 @@ void PurchaseManager::CloseShop() {
     shop->blocksRaycasts = false;
 }
 
+void PurchaseManager::SetRewardedVideo(RewardedVideo show) { rewardedVideo = show; }
+
 void PurchaseManager::OnBtnFreeCoinsOk() {
-    if (AdsManager* ads = AdsManager::Instance()) ads->ShowAdsReward(FREE_COINS_REWARD);
+    if (rewardedVideo) rewardedVideo(FREE_COINS_REWARD);
 }
 
 void PurchaseManager::Reward() {

@@ -12,7 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/ui/canvas_group.h"
 #include "game/data/player_money_new.h"
-#include "game/tuning/buyable_item.h"
+#include "game/data/buyable_item.h"
 
 class PurchaseManager : public engine::Component {
 public:
@@ -44,6 +44,10 @@ public:
     void CloseShop();
     // Asks the ad manager, when there is one, for a rewarded video paying the free coins.
     void OnBtnFreeCoinsOk();
+    // How OnBtnFreeCoinsOk reaches the ad manager, which sits above this folder: it installs a
+    // function showing a rewarded video of a reward kind (from a static initialiser).
+    using RewardedVideo = void (*)(int rewardKind);
+    static void SetRewardedVideo(RewardedVideo show);
     // The free-coins reward: freeMoney added to the money.
     void Reward();
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/input/input.h"
-#include "engine/platform/screen_overlay.h"
+#include "engine/render/screen_overlay.h"
 #include "engine/ui/canvas.h"
 #include "packages/adsdk/adsdk.h"
 #include "packages/adsdk/cache_network.h"

@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/screen_overlay.h"
+#include "engine/render/screen_overlay.h"
 #include "engine/prefs/fault_vfs.h"
 #include "engine/prefs/prefs.h"
 #include "support/run_camber.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/platform/text_rasterizer.h"
+#include "engine/render/text_rasterizer.h"
 #include "engine/render/gl/gl.h"
 
 namespace engine {

@@ -101,6 +101,14 @@ void GlPainter::DrawSprite(const Rect& rect, const Sprite& sprite, Color tint) {
     DrawTexture(rect, textures_.Get(sprite.texture()), sprite.uvRect(), tint);
 }
 
+void GlPainter::DrawImage(const Rect& rect, const Sprite* sprite, const Rect& uv, Color tint, float radialFill) {
+    GLuint texture = white_;
+    if (sprite) {
+        if (GLuint id = textures_.Get(sprite->texture())) texture = id;
+    }
+    DrawTexture(rect, texture, uv, tint, radialFill);
+}
+
 void GlPainter::DrawText(const Rect& rect, std::string_view utf8, int pixelSize, Color color, TextHAlign hAlign,
                          TextVAlign vAlign) {
     if (utf8.empty() || !(rect.width > 0) || !(rect.height > 0)) return;

@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "engine/platform/screen_overlay.h"
+#include "engine/render/ui_pass.h"
 #include "engine/render/gl/gl_caches.h"
 #include "engine/render/gl/gl_programs.h"
 
 namespace engine {
 
-class GlPainter final : public OverlayPainter {
+class GlPainter final : public UiPainter {
 public:
     GlPainter(const GlScreenProgram& program, GlTextureCache& textures, GlTextCache& texts, GLuint white);
     ~GlPainter() override;
@@ -27,6 +27,7 @@ public:
     void DrawSprite(const Rect& rect, const Sprite& sprite, Color tint) override;
     void DrawText(const Rect& rect, std::string_view utf8, int pixelSize, Color color, TextHAlign hAlign,
                   TextVAlign vAlign) override;
+    void DrawImage(const Rect& rect, const Sprite* sprite, const Rect& uv, Color tint, float radialFill) override;
 
     // A texture's uv rectangle over a screen rectangle. radialFill < 1 shows only that share of
     // a clockwise turn from the top.

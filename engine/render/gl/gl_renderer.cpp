@@ -9,13 +9,13 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/platform/screen_overlay.h"
+#include "engine/render/screen_overlay.h"
+#include "engine/render/ui_pass.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gl/gl_caches.h"
 #include "engine/render/gl/gl_painter.h"
 #include "engine/render/gl/gl_programs.h"
-#include "engine/render/gl/gl_ui_pass.h"
 #include "engine/render/lens_flare.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -465,7 +465,7 @@ void GlRenderer::RenderUi(Runtime& runtime, unsigned framebuffer, int width, int
     Impl& d = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     d.painter->Begin(width, height, d.frame);
-    DrawUiCanvases(runtime, *d.painter);
+    UiPass::Draw(runtime, *d.painter);
     ScreenOverlay::Draw(*d.painter);
     d.painter->End();
     d.drawCalls += d.painter->drawCalls();

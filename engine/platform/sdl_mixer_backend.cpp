@@ -1,4 +1,4 @@
-#include "engine/audio/sdl_mixer_backend.h"
+#include "engine/platform/sdl_mixer_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -342,5 +343,17 @@ void SdlMixerBackend::Update(float) {
         }
     }
 }
+
+namespace {
+
+// The audio service opens the device through this backend.
+const bool deviceOpenerInstalled = [] {
+    Audio::SetDeviceOpener([](std::string& whyNot) -> std::unique_ptr<AudioBackend> {
+        return SdlMixerBackend::TryOpen(whyNot);
+    });
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace engine

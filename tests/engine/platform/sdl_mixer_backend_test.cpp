@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/sdl_mixer_backend.h"
+#include "engine/platform/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -36,6 +36,17 @@ TEST(AudioInit, FallsBackToTheNullBackendWithOneInfoLine) {
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Entries()[0].level, engine::LogLevel::Info);
     EXPECT_EQ(log.Entries()[0].subsystem, "audio");
+    engine::Audio::Shutdown();
+}
+
+// The audio service has no SDL of its own: it reaches the device through the opener the platform
+// installs, so with a working driver Init must end on the mixer backend, not the silent one.
+TEST(AudioInit, OpensTheDeviceThroughThePlatformBackend) {
+    AudioDriverOverride driver("dummy");
+    std::string whyNot;
+    if (!engine::SdlMixerBackend::TryOpen(whyNot)) GTEST_SKIP() << "no dummy audio driver: " << whyNot;
+    engine::Audio::Init({.tryDevice = true});
+    EXPECT_EQ(engine::Audio::BackendName(), "sdl_mixer");
     engine::Audio::Shutdown();
 }
 

@@ -1,4 +1,4 @@
-#include "engine/platform/screen_overlay.h"
+#include "engine/render/screen_overlay.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "engine/render/gl/gl_ui_pass.h"
+// The UI pass: every enabled top-level canvas, by sort order, images and texts in hierarchy order.
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/gl/gl_painter.h"
 #include "engine/render/sprite.h"
+#include "engine/render/ui_pass.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -33,26 +33,22 @@ TextVAlign VerticalOf(Text::Alignment a) {
     }
 }
 
-void DrawImage(const Image& image, GlPainter& painter) {
+void DrawImage(const Image& image, UiPainter& painter) {
     const Color color = image.DisplayColor();
     if (!(color.a > 0)) return;
     const float fill = image.ClampedFill();
     if (image.fillMethod != Image::FillMethod::None && fill <= 0.0f) return;
     const Rect rect = image.FilledWorldRect();
     Rect uv{0, 0, 1, 1};
-    GLuint texture = painter.whiteTexture();
-    if (image.sprite) {
-        uv = image.sprite->uvRect();
-        if (GLuint id = painter.textures().Get(image.sprite->texture())) texture = id;
-    }
+    if (image.sprite) uv = image.sprite->uvRect();
     // The shown part of a horizontal or vertical fill takes the matching part of the sprite.
     if (image.fillMethod == Image::FillMethod::Horizontal) uv.width *= fill;
     if (image.fillMethod == Image::FillMethod::Vertical) uv.height *= fill;
     const float radial = image.fillMethod == Image::FillMethod::Radial360 ? fill : 1.0f;
-    painter.DrawTexture(rect, texture, uv, color, radial);
+    painter.DrawImage(rect, image.sprite.get(), uv, color, radial);
 }
 
-void DrawText(const Text& text, GlPainter& painter) {
+void DrawText(const Text& text, UiPainter& painter) {
     if (text.text.empty()) return;
     const Color color = text.DisplayColor();
     if (!(color.a > 0)) return;
@@ -63,9 +59,7 @@ void DrawText(const Text& text, GlPainter& painter) {
                      VerticalOf(text.alignment));
 }
 
-}  // namespace
-
-void DrawUiCanvases(Runtime& runtime, GlPainter& painter) {
+void DrawUiCanvases(Runtime& runtime, UiPainter& painter) {
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : runtime.FindObjectsOfType<Canvas>()) {
         if (!canvas->enabled()) continue;
@@ -91,4 +85,10 @@ void DrawUiCanvases(Runtime& runtime, GlPainter& painter) {
     }
 }
 
+const bool installed = [] {
+    UiPass::Set(&DrawUiCanvases);
+    return true;
+}();
+
+}  // namespace
 }  // namespace engine
