@@ -17,6 +17,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/application.h"
 #include "engine/platform/platform.h"
@@ -211,6 +212,13 @@ int RunApp(int argc, char** argv) {
             }
         }
         engine::Log::InfoFormat("app", "Stopped after {0} frames", engine::Time::FrameCount());
+        // The bodies' state as one number, so that two runs can be compared for determinism.
+        if (const size_t bodies = engine::Physics::BodyCount(runtime)) {
+            char hash[20];
+            std::snprintf(hash, sizeof hash, "%016llx",
+                          static_cast<unsigned long long>(engine::Physics::StateHash(runtime)));
+            engine::Log::InfoFormat("app", "Physics: {0} bodies, state {1}", static_cast<int>(bodies), std::string(hash));
+        }
     }
     engine::Audio::Shutdown();
     platform.Shutdown();

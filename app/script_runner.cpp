@@ -23,6 +23,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
 #include "packages/adsdk/adsdk.h"
+#include "packages/vehicle/autodrive.h"
 
 namespace camber {
 namespace {
@@ -132,6 +133,7 @@ const std::vector<CommandShape>& Shapes() {
         {"expect-pref", ScriptOp::ExpectPref, {"a preference key", "the expected value"}},
         {"screenshot", ScriptOp::Screenshot, {"a .png file name"}},
         {"quit", ScriptOp::Quit, {}},
+        {"autodrive", ScriptOp::Autodrive, {"on or off"}},
     };
     return shapes;
 }
@@ -209,6 +211,12 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
         }
         case ScriptOp::AdSkip:
         case ScriptOp::Quit:
+            break;
+        case ScriptOp::Autodrive:
+            if (arg(0) == "on") command.flag = true;
+            else if (arg(0) == "off") command.flag = false;
+            else return "autodrive: " + Quote(arg(0)) + " is not on or off";
+            command.target = arg(0);
             break;
     }
     return "";
@@ -429,6 +437,10 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
         case ScriptOp::ExpectPref: return RunExpectPref(command);
         case ScriptOp::Screenshot: return RunScreenshot(command);
         case ScriptOp::Quit: quit_ = true; return Progress::Done;
+        case ScriptOp::Autodrive: {
+            const std::string problem = vehicle::SetAutodrive(runtime, command.flag);
+            return problem.empty() ? Progress::Done : Fail(command, problem);
+        }
     }
     return Progress::Done;
 }

@@ -14,6 +14,7 @@
 //   expect-active OBJECT-PATH true|false
 //   expect-pref KEY VALUE         the saved preference as text (integer, float or text alike)
 //   screenshot FILE.png           through the hook the host sets
+//   autodrive on|off              the player's car drives itself along the scene's road path
 //   quit                          ends the run with success
 //
 // An object path is the object names from a scene root, joined by '/' ("Canvas/Panel/Accept");
@@ -60,6 +61,7 @@ enum class ScriptOp {
     ExpectPref,
     Screenshot,
     Quit,
+    Autodrive,
 };
 
 struct ScriptCommand {

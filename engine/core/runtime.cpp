@@ -64,7 +64,7 @@ Runtime* Runtime::Current() {
 //   2. input             (inputStep)
 //   3. fixed steps, as many as game time asks for, each:
 //        FixedUpdate -> physics step (physicsStep) -> trigger/collision events (contactDispatch)
-//        -> routines waiting for the physics step
+//        -> routines waiting for the physics step; then, once, afterFixedSteps (interpolation)
 //   4. pending Starts    (components enabled since the last pass, before their first Update)
 //   5. Update
 //   6. routines waiting a frame, a time or a condition
@@ -93,6 +93,7 @@ void Runtime::RunFrame() {
         if (contactDispatch) contactDispatch();
         routines_.ResumeFixedStep();
     }
+    if (afterFixedSteps) afterFixedSteps();
 
     RunPendingStarts();
     RunHook(Hook::Update);

@@ -85,6 +85,8 @@ public:
     std::function<void()> inputStep;          // reads the platform's input for this frame
     std::function<void()> physicsStep;        // advances physics by Time::FixedDeltaTime()
     std::function<void()> contactDispatch;    // delivers the step's trigger/collision events
+    std::function<void()> afterFixedSteps;    // once a frame after the fixed steps (physics
+                                              // places rendered bodies between their steps)
     std::function<void()> renderStep;         // draws the frame, reports visibility changes
     std::function<void()> guiStep;            // lays out and draws the UI
 

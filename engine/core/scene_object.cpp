@@ -247,11 +247,17 @@ void SendContact(const SceneObject& object, F&& send) {
 void SceneObject::SendTriggerEnter(Collider& other) {
     SendContact(*this, [&](Component& c) { c.OnTriggerEnter(other); });
 }
+void SceneObject::SendTriggerStay(Collider& other) {
+    SendContact(*this, [&](Component& c) { c.OnTriggerStay(other); });
+}
 void SceneObject::SendTriggerExit(Collider& other) {
     SendContact(*this, [&](Component& c) { c.OnTriggerExit(other); });
 }
 void SceneObject::SendCollisionEnter(const Collision& collision) {
     SendContact(*this, [&](Component& c) { c.OnCollisionEnter(collision); });
+}
+void SceneObject::SendCollisionStay(const Collision& collision) {
+    SendContact(*this, [&](Component& c) { c.OnCollisionStay(collision); });
 }
 void SceneObject::SendCollisionExit(const Collision& collision) {
     SendContact(*this, [&](Component& c) { c.OnCollisionExit(collision); });

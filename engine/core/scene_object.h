@@ -82,8 +82,10 @@ public:
     // Contacts (from the physics layer) to every component of this object that is alive, on an
     // active object; disabled components included.
     void SendTriggerEnter(Collider& other);
+    void SendTriggerStay(Collider& other);
     void SendTriggerExit(Collider& other);
     void SendCollisionEnter(const Collision& collision);
+    void SendCollisionStay(const Collision& collision);
     void SendCollisionExit(const Collision& collision);
     // Visibility (from the renderer) to the enabled components of this object.
     void SendBecameVisible(bool visible);

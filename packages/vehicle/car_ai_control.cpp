@@ -1,8 +1,108 @@
 #include "packages/vehicle/car_ai_control.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 
 namespace vehicle {
+
+float GapAhead(const CarController& car, float range, float& speedAhead, int& passSide) {
+    speedAhead = 0;
+    passSide = 1;
+    const engine::Rigidbody* own = car.rigidbody();
+    const engine::Transform& t = car.transform();
+    const engine::Vector3 forward = t.forward();
+    float best = std::numeric_limits<float>::infinity();
+    bool leftBlocked = false, rightBlocked = false;
+    // Three rays at bonnet height: the middle and both front corners.
+    for (float side : {-0.8f, 0.0f, 0.8f}) {
+        const engine::Vector3 origin = t.TransformPoint({side, 0.7f, 0.0f});
+        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, forward, range)) {
+            if (!hit.rigidbody || hit.rigidbody == own) continue;  // only other cars are in the way
+            if (side < 0) leftBlocked = true;
+            if (side > 0) rightBlocked = true;
+            if (hit.distance < best) {
+                best = hit.distance;
+                speedAhead = engine::Vector3::Dot(hit.rigidbody->velocity(), forward) * 3.6f;
+            }
+            break;
+        }
+    }
+    passSide = rightBlocked && !leftBlocked ? -1 : 1;
+    // From the car's middle: half a car length is the car itself.
+    return std::isfinite(best) ? std::max(0.0f, best - 2.3f) : best;
+}
+
+SteeringSituation SituationFor(const CarController& car, engine::Vector3 target, engine::Vector3 targetForward,
+                               float cornerGrip) {
+    SteeringSituation s;
+    s.position = car.transform().position();
+    s.forward = car.transform().forward();
+    s.speed = car.ForwardSpeed();
+    s.maxSpeed = car.maxSpeed;
+    s.steerLimit = car.SteerLimit();
+    s.target = target;
+    s.targetForward = targetForward;
+    s.cornerGrip = cornerGrip;
+    const float range = 8.0f + std::max(0.0f, s.speed) / 3.6f * 2.0f;
+    s.gapAhead = GapAhead(car, range, s.speedAhead, s.passSide);
+    return s;
+}
+
+SteeringSituation CarAIControl::Situation(engine::Vector3 targetPosition, engine::Vector3 targetForward) const {
+    return SituationFor(*this, targetPosition, targetForward, cornerGrip);
+}
+
+void CarAIControl::Recover() {
+    engine::Vector3 position = transform().position() + engine::Vector3(0, 1, 0);
+    engine::Vector3 facing = transform().forward();
+    if (engine::Transform* t = target.Get()) facing = t->position() - transform().position();
+    facing.y = 0;
+    engine::Quaternion rotation = facing.SqrMagnitude() > 1e-6f ? engine::Quaternion::LookRotation(facing)
+                                                                 : engine::Quaternion::Identity();
+    if (auto* recovery = GetComponent<CarRecovery>()) {
+        engine::Vector3 p;
+        engine::Quaternion r;
+        if (recovery->RecoveryPose(*this, p, r)) {
+            position = p;
+            rotation = r;
+        }
+    }
+    engine::Log::InfoFormat("vehicle", "{0}: stuck or overturned; put back on the route", name());
+    if (engine::Rigidbody* body = rigidbody()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+        body->MovePosition(position, rotation);
+    } else {
+        transform().SetPositionAndRotation(position, rotation);
+    }
+    ++recoveries;
+    stuckTimer_ = 0;
+}
+
+void CarAIControl::FixedUpdate() {
+    engine::Transform* t = target.Get();
+    if (!t) {
+        // Nowhere to go: brake to a stop and stay (a held brake at a standstill would back up).
+        input = CarInput{.brake = ForwardSpeed() > 0.5f ? 1.0f : 0.0f, .handbrake = true};
+    } else {
+        input = SteerTowards(Situation(t->position(), t->forward()));
+    }
+    CarController::FixedUpdate();
+
+    // Stuck (asking to drive, going nowhere) or on its roof, for a while: put back.
+    const float dt = engine::Time::FixedDeltaTime();
+    const bool overturned = transform().up().y < 0.3f;
+    const bool stuck = canControl && engineRunning() && t && speed < 3.0f && input.throttle > 0.2f;
+    if (overturned || stuck) stuckTimer_ += dt;
+    else stuckTimer_ = 0;
+    if (stuckTimer_ > stuckSeconds) Recover();
+}
 
 ENGINE_COMPONENT(vehicle::CarAIControl);
 

@@ -1,0 +1,349 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/content/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/process_state.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+
+ENGINE_DATA_ASSET(engine::PhysicsSettings);
+
+namespace {
+
+struct LayerState {
+    bool loaded = false;
+    PhysicsSettings settings;
+    std::array<uint32_t, LayerMask::LAYER_COUNT> masks{};  // bit b of masks[a]: a collides with b
+};
+
+LayerState& Layers() {
+    static LayerState state;
+    return state;
+}
+
+void FillMatrix(LayerState& s) {
+    s.masks.fill(0xFFFFFFFFu);
+    for (size_t i = 0; i < s.settings.layers.size() && i < LayerMask::LAYER_COUNT; ++i)
+        if (!s.settings.layers[i].empty()) LayerMask::SetLayerName(static_cast<int>(i), s.settings.layers[i]);
+    for (const LayerPair& pair : s.settings.ignoredPairs) {
+        const int a = LayerMask::NameToLayer(pair.a);
+        const int b = LayerMask::NameToLayer(pair.b);
+        if (a < 0 || b < 0) {
+            Log::ErrorFormat("physics", "PhysicsSettings: ignored pair {0} / {1} names an unknown layer", pair.a, pair.b);
+            continue;
+        }
+        s.masks[a] &= ~(1u << b);
+        s.masks[b] &= ~(1u << a);
+    }
+}
+
+LayerState& LoadedLayers() {
+    LayerState& s = Layers();
+    if (!s.loaded) {
+        s.loaded = true;
+        // No settings file: every layer collides with every layer, standard gravity.
+        if (std::filesystem::exists(ContentRoot() / "resources" / "PhysicsSettings.json")) {
+            std::string error;
+            if (auto settings = Assets::TryLoad<PhysicsSettings>("resources/PhysicsSettings", error)) s.settings = *settings;
+            else Log::Error("physics", error);
+        }
+        if (!std::isfinite(s.settings.gravity.x) || !std::isfinite(s.settings.gravity.y) || !std::isfinite(s.settings.gravity.z)) {
+            Log::Error("physics", "PhysicsSettings: gravity is not finite; standard gravity is used");
+            s.settings.gravity = {0, -9.81f, 0};
+        }
+        FillMatrix(s);
+    }
+    return s;
+}
+
+const ProcessState::Registration relaunch{[] { Layers() = LayerState{}; }};
+
+// Hits that pass the layer mask and the trigger choice; the group and mask of the objects
+// themselves do not matter to a query.
+bool Accepts(const btCollisionObject* object, int layerMask, bool triggers) {
+    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy) return false;
+    if ((proxy->m_collisionFilterGroup & layerMask) == 0) return false;
+    if (!triggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    return object->getUserIndex() == static_cast<int>(PhysicsOwner::Collider) ||
+           object->getUserIndex() == static_cast<int>(PhysicsOwner::Body);
+}
+
+struct AllRays : btCollisionWorld::RayResultCallback {
+    int layerMask;
+    bool triggers;
+    PhysicsWorld* world;
+    btVector3 from, to;
+    std::vector<RaycastHit> hits;
+    AllRays(PhysicsWorld* w, btVector3 f, btVector3 t, int mask, bool trig)
+        : layerMask(mask), triggers(trig), world(w), from(f), to(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const bool compound = r.m_collisionObject->getUserIndex() == static_cast<int>(PhysicsOwner::Body);
+        PhysicsColliderEntry* entry = world->ColliderOf(r.m_collisionObject, compound ? part : -1);
+        if (!entry) return m_closestHitFraction;
+        RaycastHit hit;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = FromBt(n.normalized());
+        hit.distance = (to - from).length() * r.m_hitFraction;
+        hit.collider = entry->collider;
+        hit.rigidbody = entry->owner ? entry->owner->body : nullptr;
+        hit.triangleIndex = compound ? -1 : part;
+        hits.push_back(hit);
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;  // keep looking
+    }
+};
+
+std::vector<RaycastHit> CastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                                QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits;
+    Runtime* runtime = Runtime::Current();
+    const float length = direction.Magnitude();
+    if (!runtime || !(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return hits;
+    const Vector3 unit = direction / length;
+    const float reach = std::min(maxDistance, 1e6f);
+    for (PhysicsWorld* world : WorldsOf(*runtime)) {
+        world->Sync();
+        const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+        AllRays rays(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
+        world->bullet().rayTest(from, to, rays);
+        for (auto& hit : rays.hits) hits.push_back(hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+    int layerMask;
+    bool triggers;
+    PhysicsWorld* world;
+    const btCollisionObject* probe;
+    std::vector<Collider*> found;
+    Overlaps(PhysicsWorld* w, const btCollisionObject* p, int mask, bool trig)
+        : layerMask(mask), triggers(trig), world(w), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool probeIs0 = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int index = probeIs0 ? index1 : index0;
+        const bool compound = other->getUserIndex() == static_cast<int>(PhysicsOwner::Body);
+        if (PhysicsColliderEntry* entry = world->ColliderOf(other, compound ? index : -1))
+            if (std::find(found.begin(), found.end(), entry->collider) == found.end()) found.push_back(entry->collider);
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits = CastAll(origin, direction, maxDistance, mask, triggers);
+    if (hits.empty()) return false;
+    hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                                            QueryTriggerInteraction triggers) {
+    return CastAll(origin, direction, maxDistance, mask, triggers);
+}
+
+bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, LayerMask mask, QueryTriggerInteraction triggers) {
+    const Vector3 d = end - start;
+    const float length = d.Magnitude();
+    if (!(length > 0)) return false;
+    return Raycast(start, d, hit, length, mask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, LayerMask mask,
+                                              QueryTriggerInteraction triggers) {
+    std::vector<Collider*> found;
+    Runtime* runtime = Runtime::Current();
+    if (!runtime || !(radius > 0) || !std::isfinite(radius)) return found;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    for (PhysicsWorld* world : WorldsOf(*runtime)) {
+        world->Sync();
+        Overlaps overlaps(world, &probe, mask.value, triggers == QueryTriggerInteraction::Collide);
+        world->bullet().contactTest(&probe, overlaps);
+        // In world order (the order colliders entered), so results do not depend on Bullet's pairs.
+        for (PhysicsColliderEntry* entry : world->colliders())
+            if (std::find(overlaps.found.begin(), overlaps.found.end(), entry->collider) != overlaps.found.end())
+                found.push_back(entry->collider);
+    }
+    return found;
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                         LayerMask mask, QueryTriggerInteraction triggers) {
+    Runtime* runtime = Runtime::Current();
+    const float length = direction.Magnitude();
+    if (!runtime || !(radius > 0) || !std::isfinite(radius) || !(length > 0) || !std::isfinite(length)) return false;
+    const Vector3 unit = direction / length;
+    const float reach = std::min(maxDistance, 1e6f);
+    struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+        int layerMask;
+        bool triggers;
+        int part = -1;
+        Sweep(const btVector3& f, const btVector3& t, int m, bool trig)
+            : ClosestConvexResultCallback(f, t), layerMask(m), triggers(trig) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    };
+    bool any = false;
+    btSphereShape sphere(radius);
+    for (PhysicsWorld* world : WorldsOf(*runtime)) {
+        world->Sync();
+        const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+        Sweep sweep(from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
+        world->bullet().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), sweep);
+        if (!sweep.hasHit()) continue;
+        const bool compound = sweep.m_hitCollisionObject->getUserIndex() == static_cast<int>(PhysicsOwner::Body);
+        PhysicsColliderEntry* entry = world->ColliderOf(sweep.m_hitCollisionObject, compound ? sweep.part : -1);
+        if (!entry) continue;
+        const float distance = reach * sweep.m_closestHitFraction;
+        if (any && distance >= hit.distance) continue;
+        any = true;
+        hit.point = FromBt(sweep.m_hitPointWorld);
+        hit.normal = FromBt(sweep.m_hitNormalWorld.normalized());
+        hit.distance = distance;
+        hit.collider = entry->collider;
+        hit.rigidbody = entry->owner ? entry->owner->body : nullptr;
+        hit.triangleIndex = compound ? -1 : sweep.part;
+    }
+    return any;
+}
+
+bool Physics::RaycastFromScreen(const Camera& camera, Vector2 screenPoint, float screenWidth, float screenHeight,
+                                RaycastHit& hit, LayerMask mask) {
+    const Ray ray = camera.ScreenPointToRay(screenPoint, screenWidth, screenHeight);
+    return Raycast(ray, hit, camera.farClipPlane, mask, QueryTriggerInteraction::Ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    if (a < 0 || b < 0 || a >= LayerMask::LAYER_COUNT || b >= LayerMask::LAYER_COUNT) return false;
+    return ((LoadedLayers().masks[a] >> b) & 1u) == 0;
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a >= LayerMask::LAYER_COUNT || b >= LayerMask::LAYER_COUNT) {
+        Log::ErrorFormat("physics", "IgnoreLayerCollision({0}, {1}): layers are 0..31", a, b);
+        return;
+    }
+    LayerState& s = LoadedLayers();
+    if (ignore) {
+        s.masks[a] &= ~(1u << b);
+        s.masks[b] &= ~(1u << a);
+    } else {
+        s.masks[a] |= 1u << b;
+        s.masks[b] |= 1u << a;
+    }
+}
+
+int Physics::CollisionMaskOf(int layer) {
+    if (layer < 0 || layer >= LayerMask::LAYER_COUNT) return 0;
+    return static_cast<int>(LoadedLayers().masks[layer]);
+}
+
+const PhysicsSettings& Physics::Settings() { return LoadedLayers().settings; }
+
+void Physics::ApplySettings(const PhysicsSettings& settings) {
+    LayerState& s = Layers();
+    s.loaded = true;
+    s.settings = settings;
+    FillMatrix(s);
+}
+
+void Physics::ReloadSettings() { Layers() = LayerState{}; }
+
+bool Physics::FilterOf(const Collider& collider, int& group, int& mask) {
+    const PhysicsColliderEntry* entry = collider.physicsEntry_;
+    if (!entry) return false;
+    if (entry->owner) {
+        group = entry->owner->group;
+        mask = entry->owner->mask;
+    } else {
+        group = entry->group;
+        mask = entry->mask;
+    }
+    return true;
+}
+
+bool Physics::FilterOf(const Rigidbody& body, int& group, int& mask) {
+    const PhysicsBodyEntry* entry = body.entry_;
+    if (!entry || !entry->rigid || !entry->rigid->getBroadphaseHandle()) return false;
+    group = entry->rigid->getBroadphaseHandle()->m_collisionFilterGroup;
+    mask = entry->rigid->getBroadphaseHandle()->m_collisionFilterMask;
+    return true;
+}
+
+size_t Physics::BodyCount(const Runtime& runtime) {
+    size_t count = 0;
+    for (PhysicsWorld* world : WorldsOf(runtime)) count += world->bodies().size();
+    return count;
+}
+
+uint64_t Physics::StateHash(const Runtime& runtime) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the bytes of every body's state
+    auto mix = [&](const btVector3& v) {
+        for (int i = 0; i < 3; ++i) {
+            float f = v[i];
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            for (int k = 0; k < 4; ++k) {
+                hash ^= (bits >> (8 * k)) & 0xFFu;
+                hash *= 1099511628211ull;
+            }
+        }
+    };
+    for (PhysicsWorld* world : WorldsOf(runtime))
+        for (PhysicsBodyEntry* entry : world->bodies()) {
+            if (!entry->rigid) continue;
+            const btTransform& t = entry->rigid->getWorldTransform();
+            mix(t.getOrigin());
+            const btQuaternion q = t.getRotation();
+            mix(btVector3(q.x(), q.y(), q.z()));
+            mix(btVector3(q.w(), 0, 0));
+            mix(entry->rigid->getLinearVelocity());
+            mix(entry->rigid->getAngularVelocity());
+        }
+    return hash;
+}
+
+void Physics::Step(Runtime& runtime) {
+    const float dt = Time::FixedDeltaTime();
+    MoveToTheirScenes();
+    for (PhysicsWorld* world : WorldsOf(runtime)) world->Step(dt);
+}
+
+}  // namespace engine

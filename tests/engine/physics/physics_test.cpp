@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_builder.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Collider;
+using engine::Physics;
+using engine::Rigidbody;
+using engine::SceneObject;
+using engine::SphereCollider;
+using engine::Vector3;
+
+// Counts the contact hooks an object receives.
+class ContactProbe : public engine::Component {
+public:
+    int triggerEnters = 0, triggerStays = 0, triggerExits = 0;
+    int collisionEnters = 0, collisionExits = 0;
+    bool destroySelfOnEnter = false;
+    bool deactivateOtherOnEnter = false;
+    Vector3 lastNormal{};
+    void OnTriggerEnter(Collider& other) override {
+        ++triggerEnters;
+        if (destroySelfOnEnter) engine::Destroy(&gameObject());
+        if (deactivateOtherOnEnter) other.gameObject().SetActive(false);
+    }
+    void OnTriggerStay(Collider&) override { ++triggerStays; }
+    void OnTriggerExit(Collider&) override { ++triggerExits; }
+    void OnCollisionEnter(const engine::Collision& c) override {
+        ++collisionEnters;
+        if (!c.contacts.empty()) lastNormal = c.contacts.front().normal;
+    }
+    void OnCollisionExit(const engine::Collision&) override { ++collisionExits; }
+};
+
+// Moves its object through the Transform by a fixed step each physics step.
+class FixedMover : public engine::Component {
+public:
+    Vector3 step{};
+    void FixedUpdate() override { transform().SetPosition(transform().position() + step); }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Physics::ApplySettings({}); }
+    void TearDown() override { Physics::ReloadSettings(); }
+
+    SceneObject* Box(const char* name, Vector3 position, Vector3 size, bool dynamic, int layer = 0) {
+        SceneObject* o = runtime.CreateObject(name);
+        o->SetLayer(layer);
+        o->transform().SetPosition(position);
+        o->AddComponent<BoxCollider>()->size = size;
+        if (dynamic) o->AddComponent<Rigidbody>()->mass = 10;
+        return o;
+    }
+    SceneObject* Ground() { return Box("Ground", {0, -0.5f, 0}, {50, 1, 50}, false); }
+    void RunSeconds(float seconds) { runtime.RunFrames(static_cast<int>(std::lround(seconds * 60))); }
+
+    engine::Runtime runtime;
+};
+
+TEST_F(PhysicsTest, BodyFallsAndRestsOnABox) {
+    Ground();
+    SceneObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1}, true);
+    auto* probe = crate->AddComponent<ContactProbe>();
+    RunSeconds(0.5f);
+    const float midway = crate->transform().position().y;
+    EXPECT_LT(midway, 5.0f);
+    EXPECT_GT(midway, 0.5f);
+    RunSeconds(3);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+    EXPECT_LT(crate->GetComponent<Rigidbody>()->velocity().Magnitude(), 0.05f);
+    EXPECT_EQ(probe->collisionEnters, 1);
+    EXPECT_EQ(probe->collisionExits, 0);
+    EXPECT_GT(probe->lastNormal.y, 0.9f);  // away from the ground
+}
+
+TEST_F(PhysicsTest, InterpolatedTransformMovesEveryFrame) {
+    SceneObject* ball = runtime.CreateObject("Ball");
+    ball->AddComponent<SphereCollider>();
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    runtime.RunFrame();
+    body->SetVelocity({0, 0, 6});
+    // 60 Hz frames over 50 Hz steps: with interpolation no frame stands still or jumps double.
+    float last = ball->transform().position().z;
+    for (int i = 0; i < 30; ++i) {
+        runtime.RunFrame();
+        const float z = ball->transform().position().z;
+        EXPECT_NEAR(z - last, 0.1f, 0.021f) << "frame " << i;
+        last = z;
+    }
+}
+
+TEST_F(PhysicsTest, TriggerEnterAndExitOnceEach) {
+    struct Case {
+        const char* label;
+        bool destroyInside, deactivatedByGate;
+    };
+    for (const Case c : {Case{"passes through", false, false}, Case{"destroyed inside", true, false},
+                         Case{"deactivated by the gate", false, true}}) {
+        SCOPED_TRACE(c.label);
+        engine::Runtime local;
+        SceneObject* gate = local.CreateObject("Gate");
+        gate->AddComponent<BoxCollider>()->isTrigger = true;
+        gate->GetComponent<BoxCollider>()->size = {4, 4, 1};
+        auto* gateProbe = gate->AddComponent<ContactProbe>();
+        gateProbe->deactivateOtherOnEnter = c.deactivatedByGate;
+        SceneObject* ball = local.CreateObject("Ball");
+        ball->transform().SetPosition({0, 0, -5});
+        ball->AddComponent<SphereCollider>()->radius = 0.5f;
+        auto* body = ball->AddComponent<Rigidbody>();
+        body->useGravity = false;
+        auto* ballProbe = ball->AddComponent<ContactProbe>();
+        ballProbe->destroySelfOnEnter = c.destroyInside;
+        local.RunFrame();
+        body->SetVelocity({0, 0, 10});
+        local.RunFrames(90);
+        EXPECT_EQ(gateProbe->triggerEnters, 1);
+        EXPECT_EQ(gateProbe->triggerExits, 1);
+        if (!c.destroyInside && !c.deactivatedByGate) {
+            EXPECT_EQ(ballProbe->triggerEnters, 1);
+            EXPECT_EQ(ballProbe->triggerExits, 1);
+            EXPECT_GT(gateProbe->triggerStays, 0);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, TriggerIsNotJustABoundingBoxOverlap) {
+    // A sphere in the corner of a rotated box's bounding box but outside the box.
+    SceneObject* gate = runtime.CreateObject("Gate");
+    gate->transform().SetEulerAngles({0, 45, 0});
+    gate->AddComponent<BoxCollider>()->isTrigger = true;
+    gate->GetComponent<BoxCollider>()->size = {2, 2, 2};
+    auto* probe = gate->AddComponent<ContactProbe>();
+    SceneObject* ball = runtime.CreateObject("Ball");
+    ball->transform().SetPosition({1.25f, 0, 1.25f});
+    ball->AddComponent<SphereCollider>()->radius = 0.2f;
+    ball->AddComponent<Rigidbody>()->useGravity = false;
+    runtime.RunFrames(5);
+    EXPECT_EQ(probe->triggerEnters, 0);
+}
+
+TEST_F(PhysicsTest, LayerMatrixFromSettings) {
+    engine::PhysicsSettings settings;
+    settings.layers = {"Default", "", "", "", "", "", "", "", "Car", "Ghost"};
+    settings.ignoredPairs = {{"Car", "Ghost"}};
+    Physics::ApplySettings(settings);
+    struct Case {
+        const char* label;
+        int fallingLayer;
+        bool landsOnGhostFloor;
+    };
+    for (const Case c : {Case{"car passes the ghost floor", 8, false}, Case{"default lands on it", 0, true}}) {
+        SCOPED_TRACE(c.label);
+        engine::Runtime local;
+        SceneObject* floor = local.CreateObject("Floor");
+        floor->SetLayer(9);
+        floor->AddComponent<BoxCollider>()->size = {10, 1, 10};
+        SceneObject* crate = local.CreateObject("Crate");
+        crate->SetLayer(c.fallingLayer);
+        crate->transform().SetPosition({0, 3, 0});
+        crate->AddComponent<BoxCollider>();
+        crate->AddComponent<Rigidbody>();
+        local.RunFrames(120);
+        EXPECT_EQ(crate->transform().position().y > 0.5f, c.landsOnGhostFloor) << crate->transform().position().y;
+        int group = 0, mask = 0;
+        ASSERT_TRUE(Physics::FilterOf(*crate->GetComponent<Rigidbody>(), group, mask));
+        EXPECT_EQ(group, 1 << c.fallingLayer);
+        EXPECT_EQ((mask & (1 << 9)) != 0, c.landsOnGhostFloor);
+    }
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 9));
+    // The game's own matrix, from content.
+    Physics::ReloadSettings();
+    EXPECT_EQ(Physics::Settings().layers.at(8), "Car");  // read, and the layers named
+    const int ui = engine::LayerMask::NameToLayer("UI"), car = engine::LayerMask::NameToLayer("Car");
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(ui, car));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(car, engine::LayerMask::NameToLayer("Road")));
+}
+
+TEST_F(PhysicsTest, KinematicSwitchKeepsFilterAndPushesWithItsMove) {
+    Physics::IgnoreLayerCollision(3, 4);
+    Ground();
+    SceneObject* pusher = Box("Pusher", {0, 0.6f, -3}, {1, 1, 1}, true, 3);
+    auto* body = pusher->GetComponent<Rigidbody>();
+    body->SetKinematic(true);
+    int group = 0, mask = 0;
+    ASSERT_TRUE(Physics::FilterOf(*body, group, mask));
+    // Moved through its Transform, the kinematic body gets that move's velocity.
+    auto* mover = pusher->AddComponent<FixedMover>();
+    mover->step = {0, 0, 0.06f};  // 3 m/s at 50 steps a second
+    runtime.RunFrames(30);
+    EXPECT_NEAR(body->velocity().z, 3.0f, 1e-3f);
+    mover->SetEnabled(false);
+    EXPECT_NEAR(pusher->transform().position().y, 0.6f, 1e-4f);  // gravity has no hold on it
+    body->SetKinematic(false);
+    int group2 = 0, mask2 = 0;
+    ASSERT_TRUE(Physics::FilterOf(*body, group2, mask2));
+    EXPECT_EQ(group2, group);
+    EXPECT_EQ(mask2, mask);
+    EXPECT_EQ(mask2 & (1 << 4), 0);
+    RunSeconds(1.5f);
+    EXPECT_NEAR(pusher->transform().position().y, 0.5f, 0.03f);  // now it falls onto the ground
+}
+
+TEST_F(PhysicsTest, RaycastByMaskAndTriggers) {
+    Ground();                                                    // layer 0 at y 0
+    Box("Roof", {0, 5, 0}, {4, 0.2f, 4}, false, 2);              // layer 2
+    SceneObject* zone = Box("Zone", {0, 8, 0}, {4, 1, 4}, false, 2);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    runtime.RunFrame();
+    struct Case {
+        const char* label;
+        engine::LayerMask mask;
+        engine::QueryTriggerInteraction triggers;
+        const char* hitName;
+        float distance;
+    };
+    const Case cases[] = {
+        {"everything hits the trigger-less roof", engine::LayerMask::Everything(), engine::QueryTriggerInteraction::Ignore, "Roof", 4.9f},
+        {"triggers included", engine::LayerMask::Everything(), engine::QueryTriggerInteraction::Collide, "Zone", 1.5f},
+        {"default layer only", engine::LayerMask::Of({0}), engine::QueryTriggerInteraction::Collide, "Ground", 10.0f},
+        {"a layer with nothing", engine::LayerMask::Of({7}), engine::QueryTriggerInteraction::Collide, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::RaycastHit hit;
+        const bool any = Physics::Raycast({0, 10, 0}, Vector3::Down(), hit, 100, c.mask, c.triggers);
+        ASSERT_EQ(any, c.hitName != nullptr);
+        if (!any) continue;
+        EXPECT_EQ(hit.collider->name(), c.hitName);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    }
+    auto all = Physics::RaycastAll({0, 10, 0}, Vector3::Down(), 100);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider->name(), "Roof");
+    EXPECT_EQ(all[1].collider->name(), "Ground");
+    engine::RaycastHit hit;
+    EXPECT_FALSE(Physics::Linecast({0, 10, 0}, {0, 6, 0}, hit));
+    EXPECT_TRUE(Physics::Linecast({0, 10, 0}, {0, 4, 0}, hit));
+    ASSERT_TRUE(Physics::SphereCast({-10, 5, 0}, 0.5f, Vector3::Right(), hit, 20));
+    EXPECT_EQ(hit.collider->name(), "Roof");
+    EXPECT_NEAR(hit.distance, 7.5f, 0.05f);
+    EXPECT_FALSE(Physics::SphereCast({-10, 5.7f, 0}, 0.5f, Vector3::Right(), hit, 20));
+}
+
+TEST_F(PhysicsTest, ScreenTapPicksTheObjectUnderIt) {
+    Box("Left", {-3, 0, 10}, {2, 2, 2}, false);
+    Box("Right", {3, 0, 10}, {2, 2, 2}, false);
+    auto* camera = runtime.CreateObject("Camera")->AddComponent<engine::Camera>();
+    runtime.RunFrame();
+    struct Case {
+        float x;
+        const char* picked;
+    };
+    for (const Case c : {Case{400, "Left"}, Case{880, "Right"}, Case{640, nullptr}}) {
+        SCOPED_TRACE(c.x);
+        engine::RaycastHit hit;
+        const bool any = Physics::RaycastFromScreen(*camera, {c.x, 360}, 1280, 720, hit);
+        ASSERT_EQ(any, c.picked != nullptr);
+        if (any) EXPECT_EQ(hit.collider->name(), c.picked);
+    }
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsTouchingColliders) {
+    Box("Near", {1, 0, 0}, {1, 1, 1}, false);
+    Box("Far", {10, 0, 0}, {1, 1, 1}, false);
+    Box("NearOtherLayer", {-1, 0, 0}, {1, 1, 1}, true, 5);
+    SceneObject* trigger = Box("NearTrigger", {0, 1, 0}, {1, 1, 1}, false);
+    trigger->GetComponent<BoxCollider>()->isTrigger = true;
+    runtime.RunFrame();
+    auto names = [](const std::vector<Collider*>& found) {
+        std::vector<std::string> out;
+        for (Collider* c : found) out.push_back(c->name());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names(Physics::OverlapSphere({}, 1.0f)), (V{"Near", "NearOtherLayer"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({}, 1.0f, engine::LayerMask::Of({0}), engine::QueryTriggerInteraction::Collide)),
+              (V{"Near", "NearTrigger"}));
+    EXPECT_TRUE(Physics::OverlapSphere({5, 0, 0}, 1.0f).empty());
+}
+
+TEST_F(PhysicsTest, ChildCollidersJoinTheirBody) {
+    Ground();
+    SceneObject* cart = runtime.CreateObject("Cart");
+    cart->transform().SetPosition({0, 3, 0});
+    cart->AddComponent<Rigidbody>()->mass = 5;
+    for (float x : {-2.0f, 2.0f}) {
+        SceneObject* end = runtime.CreateObject("End", cart);
+        end->transform().SetLocalPosition({x, 0, 0});
+        end->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    }
+    RunSeconds(3);
+    // Resting on both end boxes, level: one body, not two falling apart.
+    EXPECT_NEAR(cart->transform().position().y, 0.5f, 0.03f);
+    EXPECT_EQ(Physics::BodyCount(runtime), 1u);
+    EXPECT_NEAR(cart->transform().GetChild(1)->position().x - cart->transform().GetChild(0)->position().x, 4.0f, 1e-3f);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 10, 0}, Vector3::Down(), hit));
+    EXPECT_EQ(hit.collider, cart->transform().GetChild(1)->gameObject().GetComponent<Collider>());
+    EXPECT_EQ(hit.rigidbody, cart->GetComponent<Rigidbody>());
+}
+
+TEST_F(PhysicsTest, MeshColliderGround) {
+    SceneObject* ground = runtime.CreateObject("Ground");
+    ground->AddComponent<engine::MeshCollider>()->sharedMesh = engine::MeshBuilder::Plane(20, 20);
+    SceneObject* ball = runtime.CreateObject("Ball");
+    ball->transform().SetPosition({1, 2, 1});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    ball->AddComponent<Rigidbody>();
+    RunSeconds(2);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsTest, BadShapesAreLoggedAndLeftOut) {
+    engine::Log::Capture capture;
+    SceneObject* empty = runtime.CreateObject("EmptyMesh");
+    empty->AddComponent<engine::MeshCollider>()->sharedMesh = std::make_shared<engine::Mesh>();
+    SceneObject* flat = runtime.CreateObject("FlatBox");
+    flat->AddComponent<BoxCollider>()->size = {1, 0, 1};
+    SceneObject* nan = runtime.CreateObject("NanBody");
+    nan->AddComponent<SphereCollider>();
+    nan->AddComponent<Rigidbody>()->mass = std::nanf("");
+    runtime.RunFrames(30);
+    EXPECT_TRUE(capture.Contains("EmptyMesh: MeshCollider has no mesh or an empty one"));
+    EXPECT_TRUE(capture.Contains("FlatBox: BoxCollider size must be positive"));
+    EXPECT_TRUE(capture.Contains("NanBody: Rigidbody mass must be positive and finite"));
+    EXPECT_TRUE(std::isfinite(nan->transform().position().y));
+    // A body whose state turns non-finite is put back.
+    nan->GetComponent<Rigidbody>()->SetVelocity({std::nanf(""), 0, 0});
+    runtime.RunFrames(3);
+    EXPECT_TRUE(capture.Contains("NanBody: the body's state turned non-finite"));
+    EXPECT_TRUE(std::isfinite(nan->transform().position().x));
+}
+
+TEST_F(PhysicsTest, ABodyKeptAcrossLoadsGoesOnInThePersistentWorld) {
+    Ground();
+    SceneObject* ball = runtime.CreateObject("Ball");
+    ball->transform().SetPosition({0, 4, 0});
+    ball->AddComponent<SphereCollider>();
+    ball->AddComponent<Rigidbody>();
+    runtime.RunFrames(10);
+    engine::DontDestroyOnLoad(*ball);
+    runtime.LoadScene(std::make_unique<engine::Scene>("Next", 1));
+    const float y = ball->transform().position().y;
+    runtime.RunFrames(60);
+    EXPECT_EQ(Physics::BodyCount(runtime), 1u);
+    EXPECT_LT(ball->transform().position().y, y - 1.0f);  // the ground went with its scene: it falls on
+}
+
+TEST_F(PhysicsTest, EachSceneGetsAFreshWorld) {
+    Ground();
+    Box("Crate", {0, 3, 0}, {1, 1, 1}, true);
+    RunSeconds(1);
+    EXPECT_EQ(Physics::BodyCount(runtime), 1u);
+    runtime.LoadScene(std::make_unique<engine::Scene>("Next", 1));
+    EXPECT_EQ(Physics::BodyCount(runtime), 0u);
+    Box("Crate", {0, 3, 0}, {1, 1, 1}, true);
+    EXPECT_EQ(Physics::BodyCount(runtime), 1u);
+}
+
+}  // namespace
