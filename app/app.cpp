@@ -24,6 +24,8 @@
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/event_system.h"
+#include "engine/input/input.h"
+#include "engine/ui/navigation.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/market.h"
 #include "packages/adsdk/ad_overlay.h"
@@ -153,7 +155,13 @@ int RunApp(int argc, char** argv) {
         // An ad on screen takes the touches; the game's UI gets them otherwise.
         runtime.inputStep = [&] {
             platform.PumpEvents();
-            if (!adsdk::OverlayInputStep()) engine::EventSystem::ProcessTouches(runtime);
+            if (adsdk::OverlayInputStep()) {
+                // Keys held back too: nothing under the ad answers while it plays.
+                engine::Input::DiscardKeyEdges();
+            } else {
+                engine::EventSystem::ProcessTouches(runtime);
+                engine::Navigation::Step(runtime);
+            }
         };
         if (!headless) adsdk::InstallOverlay();
         runtime.renderStep = [&] {

@@ -22,6 +22,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "game/data/game_data.h"
 #include "packages/adsdk/adsdk.h"
 #include "packages/vehicle/autodrive.h"
 
@@ -114,6 +117,29 @@ std::optional<std::string> PrefAsText(const std::string& key) {
     return engine::Prefs::GetString(key);
 }
 
+// A game data store value as text, whatever its kind (as PrefAsText); nullopt when absent.
+std::optional<std::string> GameDataAsText(const std::string& key) {
+    if (!GameData::HasKey(key)) return std::nullopt;
+    if (std::optional<std::string> text = GameData::GetString(key, std::nullopt)) return text;
+    int32_t a = GameData::GetInt(key, INT32_MIN);
+    int32_t b = GameData::GetInt(key, INT32_MAX);
+    if (a == b) return std::to_string(a);
+    int64_t la = GameData::GetLong(key, INT64_MIN);
+    int64_t lb = GameData::GetLong(key, INT64_MAX);
+    if (la == lb) return std::to_string(la);
+    return FloatText(GameData::GetFloat(key, 0.0f));
+}
+
+// The key of a menu key name, or nullopt.
+std::optional<engine::KeyCode> MenuKeyCode(const std::string& name) {
+    if (name == "up") return engine::KeyCode::UpArrow;
+    if (name == "down") return engine::KeyCode::DownArrow;
+    if (name == "left") return engine::KeyCode::LeftArrow;
+    if (name == "right") return engine::KeyCode::RightArrow;
+    if (name == "enter") return engine::KeyCode::Return;
+    return std::nullopt;
+}
+
 struct CommandShape {
     const char* word;
     ScriptOp op;
@@ -126,11 +152,14 @@ const std::vector<CommandShape>& Shapes() {
         {"tap", ScriptOp::Tap, {"an object path"}},
         {"drag", ScriptOp::Drag, {"an object path", "a distance DX in pixels", "a distance DY in pixels"}},
         {"type", ScriptOp::Type, {"an object path", "a text"}},
-        {"key", ScriptOp::KeyBack, {"a key (back)"}},
+        {"key", ScriptOp::KeyBack, {"a key (back, up, down, left, right or enter)"}},
         {"ad", ScriptOp::AdFinish, {"finish or skip"}},
         {"expect-text", ScriptOp::ExpectText, {"an object path", "the expected text"}},
         {"expect-active", ScriptOp::ExpectActive, {"an object path", "true or false"}},
         {"expect-pref", ScriptOp::ExpectPref, {"a preference key", "the expected value"}},
+        {"expect-interactable", ScriptOp::ExpectInteractable, {"an object path", "true or false"}},
+        {"expect-value", ScriptOp::ExpectValue, {"an object path", "the expected number"}},
+        {"expect-data", ScriptOp::ExpectData, {"a game data key", "the expected value"}},
         {"screenshot", ScriptOp::Screenshot, {"a .png file name"}},
         {"quit", ScriptOp::Quit, {}},
         {"autodrive", ScriptOp::Autodrive, {"on or off"}},
@@ -181,7 +210,8 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
             command.text = arg(1);
             break;
         case ScriptOp::KeyBack:
-            if (arg(0) != "back") return "key: " + Quote(arg(0)) + " is not a known key (back)";
+            if (!MenuKeyCode(arg(0)) && arg(0) != "back")
+                return "key: " + Quote(arg(0)) + " is not a known key (back, up, down, left, right or enter)";
             command.target = arg(0);
             break;
         case ScriptOp::AdFinish:
@@ -198,6 +228,21 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
         case ScriptOp::ExpectPref:
             command.target = arg(0);
             if (command.target.empty()) return "expect-pref needs a preference key";
+            command.text = arg(1);
+            break;
+        case ScriptOp::ExpectInteractable:
+            if (auto e = needPath(); !e.empty()) return e;
+            if (arg(1) == "true") command.flag = true;
+            else if (arg(1) == "false") command.flag = false;
+            else return "expect-interactable: " + Quote(arg(1)) + " is not true or false";
+            break;
+        case ScriptOp::ExpectValue:
+            if (auto e = needPath(); !e.empty()) return e;
+            if (!ParseFinite(arg(1), command.seconds)) return "expect-value: " + Quote(arg(1)) + " is not a number";
+            break;
+        case ScriptOp::ExpectData:
+            command.target = arg(0);
+            if (command.target.empty()) return "expect-data needs a game data key";
             command.text = arg(1);
             break;
         case ScriptOp::Screenshot: {
@@ -425,6 +470,7 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
         case ScriptOp::Drag: return RunDrag(command, runtime);
         case ScriptOp::Type: return RunType(command, runtime);
         case ScriptOp::KeyBack:
+            if (command.target != "back") return RunMenuKey(command);
             if (phase_ == 0) {
                 engine::Input::PressBack();
                 return Progress::NextFrame;
@@ -435,6 +481,9 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
         case ScriptOp::ExpectText: return RunExpectText(command, runtime);
         case ScriptOp::ExpectActive: return RunExpectActive(command, runtime);
         case ScriptOp::ExpectPref: return RunExpectPref(command);
+        case ScriptOp::ExpectInteractable: return RunExpectInteractable(command, runtime);
+        case ScriptOp::ExpectValue: return RunExpectValue(command, runtime);
+        case ScriptOp::ExpectData: return RunExpectData(command);
         case ScriptOp::Screenshot: return RunScreenshot(command);
         case ScriptOp::Quit: quit_ = true; return Progress::Done;
         case ScriptOp::Autodrive: {
@@ -548,6 +597,51 @@ ScriptRunner::Progress ScriptRunner::RunExpectActive(const ScriptCommand& comman
 ScriptRunner::Progress ScriptRunner::RunExpectPref(const ScriptCommand& command) {
     std::optional<std::string> value = PrefAsText(command.target);
     if (!value) return Fail(command, "expected " + Quote(command.text) + ", found no saved value");
+    if (*value != command.text) return Fail(command, "expected " + Quote(command.text) + ", found " + Quote(*value));
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::RunMenuKey(const ScriptCommand& command) {
+    const std::optional<engine::KeyCode> key = MenuKeyCode(command.target);
+    if (!key) return Fail(command, "not a known key");
+    if (phase_ == 0) {
+        engine::Input::KeyDown(*key);
+        return Progress::NextFrame;
+    }
+    if (phase_ == 1) {
+        engine::Input::KeyUp(*key);
+        return Progress::NextFrame;
+    }
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::RunExpectInteractable(const ScriptCommand& command, engine::Runtime& runtime) {
+    engine::SceneObject* object = Resolve(runtime, command.target);
+    if (!object) return Fail(command, "no such object");
+    auto* control = object->GetComponent<engine::Selectable>();
+    if (!control) return Fail(command, "the object is not a control");
+    const bool interactable = object->activeInHierarchy() && control->IsInteractable();
+    if (interactable != command.flag)
+        return Fail(command, std::string("expected ") + (command.flag ? "interactable" : "not interactable") +
+                                 ", found " + (interactable ? "interactable" : "not interactable"));
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::RunExpectValue(const ScriptCommand& command, engine::Runtime& runtime) {
+    engine::SceneObject* object = Resolve(runtime, command.target);
+    if (!object) return Fail(command, "no such object");
+    auto* slider = object->GetComponent<engine::Slider>();
+    if (!slider) return Fail(command, "the object is not a slider or bar");
+    const double value = slider->GetValue();
+    if (!(std::fabs(value - command.seconds) <= EXPECT_VALUE_TOLERANCE))
+        return Fail(command, "expected " + FloatText(static_cast<float>(command.seconds)) + ", found " +
+                                 FloatText(static_cast<float>(value)));
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::RunExpectData(const ScriptCommand& command) {
+    std::optional<std::string> value = GameDataAsText(command.target);
+    if (!value) return Fail(command, "expected " + Quote(command.text) + ", found no value");
     if (*value != command.text) return Fail(command, "expected " + Quote(command.text) + ", found " + Quote(*value));
     return Progress::Done;
 }

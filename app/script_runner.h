@@ -9,10 +9,14 @@
 //   drag OBJECT-PATH DX DY        down at the centre, moves by DX,DY pixels over a few frames, up
 //   type OBJECT-PATH "TEXT"       taps an input field and enters the text
 //   key back                      the device's back key
+//   key up|down|left|right|enter  a menu key: pressed, released on the next frame
 //   ad finish|skip                ends the ad on screen now (an error when none is shown)
 //   expect-text OBJECT-PATH "TEXT"
 //   expect-active OBJECT-PATH true|false
 //   expect-pref KEY VALUE         the saved preference as text (integer, float or text alike)
+//   expect-interactable OBJECT-PATH true|false   a control that a tap would operate (or not)
+//   expect-value OBJECT-PATH NUMBER   a slider's value, to within 0.001
+//   expect-data KEY VALUE         a game data store value as text (integer, float or text alike)
 //   screenshot FILE.png           through the hook the host sets
 //   autodrive on|off              the player's car drives itself along the scene's road path
 //   quit                          ends the run with success
@@ -59,6 +63,9 @@ enum class ScriptOp {
     ExpectText,
     ExpectActive,
     ExpectPref,
+    ExpectInteractable,
+    ExpectValue,
+    ExpectData,
     Screenshot,
     Quit,
     Autodrive,
@@ -70,7 +77,7 @@ struct ScriptCommand {
     std::string word;      // the command word as written ("expect-text")
     std::string target;    // object path, preference key or screenshot file
     std::string text;      // expected or typed text, expected preference value
-    double seconds = 0;    // wait
+    double seconds = 0;    // wait; the expected number of expect-value
     engine::Vector2 delta{};  // drag, pixels
     bool flag = false;     // expect-active
 };
@@ -84,6 +91,8 @@ public:
     static constexpr int DRAG_MOVE_FRAMES = 6;
     // Seconds of slack in a wait's end, against rounding of summed frame times.
     static constexpr double WAIT_EPSILON = 1e-6;
+    // How far a slider's value may be from the one expect-value names.
+    static constexpr double EXPECT_VALUE_TOLERANCE = 1e-3;
 
     // Reads and parses the script file. Returns an error text naming the file and line, or ""
     // when the script is ready to run. A runner that failed to load has Failed() set.
@@ -124,6 +133,10 @@ private:
     Progress RunExpectText(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectActive(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectPref(const ScriptCommand& command);
+    Progress RunMenuKey(const ScriptCommand& command);
+    Progress RunExpectInteractable(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunExpectValue(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunExpectData(const ScriptCommand& command);
     Progress RunScreenshot(const ScriptCommand& command);
 
     // Checks that a pointer at the object's centre would reach it; fills `centre`.

@@ -26,6 +26,8 @@ struct State {
     std::map<std::string, float, std::less<>> axes;
     std::map<std::string, bool, std::less<>> buttons;      // held now
     std::set<std::string, std::less<>> buttonsDown, buttonsUp;  // edges of this frame
+    float scrollFed = 0;   // notches fed since the last BeginFrame
+    float scrollFrame = 0; // notches of this frame
 };
 
 State& S() {
@@ -92,6 +94,8 @@ void Input::BeginFrame() {
     s.keysUp.clear();
     s.buttonsDown.clear();
     s.buttonsUp.clear();
+    s.scrollFrame = std::isfinite(s.scrollFed) ? s.scrollFed : 0.0f;
+    s.scrollFed = 0;
 
     // Apply what was fed. A channel (finger, key, button) takes at most one begin or end per
     // frame: a second one waits for the next frame with everything fed after it on that channel,
@@ -177,6 +181,20 @@ void Input::PointerCancel(int id) { Feed({Fed::Kind::Cancel, id, {}, {}}); }
 void Input::KeyDown(KeyCode key) { Feed({Fed::Kind::KeyDown, static_cast<int>(key), {}, {}}); }
 void Input::KeyUp(KeyCode key) { Feed({Fed::Kind::KeyUp, static_cast<int>(key), {}, {}}); }
 void Input::PressBack() { KeyUp(KeyCode::Escape); }
+
+void Input::Scroll(float notches) {
+    if (std::isfinite(notches)) S().scrollFed += notches;
+}
+
+float Input::mouseScrollDelta() { return S().scrollFrame; }
+
+void Input::DiscardKeyEdges() {
+    State& s = S();
+    s.keysDown.clear();
+    s.keysUp.clear();
+    s.buttonsDown.clear();
+    s.buttonsUp.clear();
+}
 
 void Input::SetAxis(std::string_view name, float value) {
     if (!std::isfinite(value)) value = 0.0f;

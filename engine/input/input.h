@@ -42,6 +42,11 @@ enum class KeyCode {
     Return = 13,
     Escape = 27,
     Space = 32,
+    // Arrow keys (a game controller's D-pad feeds the same), for moving the focus in menus.
+    RightArrow = 1073741903,
+    LeftArrow = 1073741904,
+    DownArrow = 1073741905,
+    UpArrow = 1073741906,
 };
 
 class Input {
@@ -66,6 +71,11 @@ public:
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
 
+    // Wheel notches turned this frame (forward positive); 0 without a mouse.
+    static float mouseScrollDelta();
+    // Drops this frame's key and button presses and releases (held keys stay held): while an ad
+    // covers the game, keys must not reach the menus underneath.
+    static void DiscardKeyEdges();
     // ---- feeding (platform backend, automation) ------------------------------------------------
     // Ends the previous frame (Began and Moved become Stationary, Ended and Canceled touches go,
     // key and button edges clear) and applies the events fed since the last call.
@@ -83,6 +93,8 @@ public:
     static void KeyUp(KeyCode key);
     // A press and release of the back key: BackReleased() reads true for the next frame.
     static void PressBack();
+    // The mouse wheel turned by some notches (added up over the frame).
+    static void Scroll(float notches);
 
     // Axis values are clamped to -1..1; a non-finite value reads as 0.
     static void SetAxis(std::string_view name, float value);

@@ -67,6 +67,11 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
             }
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            const float notches = static_cast<float>(event.wheel.y);
+            Input::Scroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+            return true;
+        }
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
             if (mouseDown_)
@@ -112,12 +117,20 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
                     down ? Input::KeyDown(KeyCode::Backspace) : Input::KeyUp(KeyCode::Backspace);
                     return true;
                 case SDLK_LEFT:
+                    down ? Input::KeyDown(KeyCode::LeftArrow) : Input::KeyUp(KeyCode::LeftArrow);
+                    [[fallthrough]];
                 case SDLK_a: keys_.left = down; break;
                 case SDLK_RIGHT:
+                    down ? Input::KeyDown(KeyCode::RightArrow) : Input::KeyUp(KeyCode::RightArrow);
+                    [[fallthrough]];
                 case SDLK_d: keys_.right = down; break;
                 case SDLK_UP:
+                    down ? Input::KeyDown(KeyCode::UpArrow) : Input::KeyUp(KeyCode::UpArrow);
+                    [[fallthrough]];
                 case SDLK_w: keys_.up = down; break;
                 case SDLK_DOWN:
+                    down ? Input::KeyDown(KeyCode::DownArrow) : Input::KeyUp(KeyCode::DownArrow);
+                    [[fallthrough]];
                 case SDLK_s: keys_.down = down; break;
                 case SDLK_LSHIFT:
                 case SDLK_RSHIFT: keys_.boost = down; break;
@@ -146,6 +159,16 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
             PadState& pad = pads_[event.cbutton.which];
+            // Menus read the D-pad as the arrow keys and A as Enter.
+            auto key = [down](KeyCode code) { down ? Input::KeyDown(code) : Input::KeyUp(code); };
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(KeyCode::LeftArrow); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key(KeyCode::RightArrow); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: key(KeyCode::UpArrow); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(KeyCode::DownArrow); break;
+                case SDL_CONTROLLER_BUTTON_A: key(KeyCode::Return); break;
+                default: break;
+            }
             switch (event.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;

@@ -3,6 +3,8 @@
 // frame it draws, after the scene and before the screen overlay, with a painter for that frame.
 // So the renderer needs no UI type and the UI needs no graphics library.
 
+#include <optional>
+
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/render/screen_overlay.h"
@@ -20,6 +22,9 @@ public:
     // clockwise turn from the top.
     virtual void DrawImage(const Rect& rect, const Sprite* sprite, const Rect& uv, Color tint,
                            float radialFill) = 0;
+    // Clips later draws to a screen rectangle; nullopt removes the clip. A painter that cannot
+    // clip draws everything.
+    virtual void SetClip(std::optional<Rect> clip) {}
 };
 
 namespace UiPass {

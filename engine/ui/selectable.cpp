@@ -1,5 +1,7 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/ui/navigation.h"
+
 #include "engine/ui/canvas_group.h"
 
 namespace engine {
@@ -49,6 +51,8 @@ void Selectable::OnDisable() {
 Color Selectable::CurrentTint() const {
     if (!IsInteractable()) return colors.disabledColor;
     if (pressed_) return colors.pressedColor;
+    // Read without the reachability check: a tint is asked for every frame.
+    if (NavigationFocus() == this) return Navigation::FOCUS_TINT;
     return colors.normalColor;
 }
 

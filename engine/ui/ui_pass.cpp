@@ -10,6 +10,7 @@
 #include "engine/render/ui_pass.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -73,6 +74,8 @@ void DrawUiCanvases(Runtime& runtime, UiPainter& painter) {
     for (Canvas* canvas : canvases) {
         // Pre-order: a parent under its children, later siblings over earlier ones.
         canvas->gameObject().VisitTree(false, [&](SceneObject& object) {
+            // A scroll view's content is clipped to the masks above it.
+            painter.SetClip(RectMask::ClipOf(object));
             for (Component* component : object.Components()) {
                 if (!component->enabled()) continue;
                 if (auto* image = dynamic_cast<Image*>(component))
@@ -83,6 +86,7 @@ void DrawUiCanvases(Runtime& runtime, UiPainter& painter) {
             return true;
         });
     }
+    painter.SetClip(std::nullopt);
 }
 
 const bool installed = [] {

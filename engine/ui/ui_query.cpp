@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/camera.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -28,7 +29,8 @@ std::vector<UiElement> CollectGraphics(const Runtime& runtime) {
         canvas->gameObject().VisitTree(false, [&](SceneObject& object) {
             for (Graphic* graphic : object.GetComponents<Graphic>()) {
                 if (!graphic->isActiveAndEnabled()) continue;
-                elements.push_back({graphic, canvas, graphic->GetWorldRect(), CanvasGroup::Effective(object)});
+                elements.push_back({graphic, canvas, graphic->GetWorldRect(), CanvasGroup::Effective(object),
+                                    RectMask::ClipOf(object)});
             }
             return true;
         });
@@ -43,6 +45,8 @@ RaycastHit Raycast(const Runtime& runtime, Vector2 point) {
         const Rect& r = it->rect;
         // Edges included on both sides, so a tap on the last pixel row of a button counts.
         if (point.x < r.x || point.x > r.xMax() || point.y < r.y || point.y > r.yMax()) continue;
+        if (const auto& c = it->clip; c && (point.x < c->x || point.x > c->xMax() || point.y < c->y || point.y > c->yMax()))
+            continue;
         return {&it->graphic->gameObject(), it->group.interactable};
     }
     return {};

@@ -7,6 +7,8 @@
 
 #include "engine/core/runtime.h"
 #include "engine/math/vector.h"
+#include <optional>
+
 #include "engine/render/rect.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -19,6 +21,7 @@ struct UiElement {
     Canvas* canvas = nullptr;  // the root canvas it is drawn with
     Rect rect;                 // screen pixels
     CanvasGroup::State group;  // the combined canvas groups above it
+    std::optional<Rect> clip;  // screen pixels of the masks above it (RectMask); none: unclipped
 };
 
 // Every active, enabled graphic under a root canvas (a canvas with no canvas above it) of the
@@ -31,8 +34,8 @@ struct RaycastHit {
     SceneObject* object = nullptr;  // the front-most graphic's object, or nullptr
     bool interactable = false;      // the canvas groups above it let controls respond
 };
-// The front-most graphic under a screen point that catches pointers: raycastTarget set and every
-// canvas group above it blocking raycasts. Graphics under groups that let pointers through are
+// The front-most graphic under a screen point that catches pointers: raycastTarget set, every
+// canvas group above it blocking raycasts, and the point inside the masks above it. Graphics under groups that let pointers through are
 // passed over, so the touch reaches what is behind them.
 RaycastHit Raycast(const Runtime& runtime, Vector2 screenPoint);
 

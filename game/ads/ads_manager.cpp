@@ -37,6 +37,8 @@ const engine::ProcessState::Registration relaunch{[] { S() = Statics(); }};
 constexpr int REWARD_TUNING_OPTION = -1;
 constexpr int REWARD_FREE_COINS = 0;
 constexpr int REWARD_DOUBLE_RACE = 1;
+// The showroom's colour video: the colour waiting to be unlocked.
+constexpr int REWARD_SHOWROOM_COLOR = 2;
 
 // The shop's free-coins button asks for its video through this.
 const bool rewardedVideoInstalled = [] {
@@ -288,6 +290,9 @@ void AdsManager::Reward() {
             break;
         case REWARD_TUNING_OPTION:
             CallSceneReceiver(*this, "GarageTuningController", "Reward");
+            break;
+        case REWARD_SHOWROOM_COLOR:
+            CallSceneReceiver(*this, "GarageControllerNew", "UnlockColor");
             break;
         default:
             engine::Log::WarningFormat(LOG, "Unknown reward kind {0}: nothing paid", rewardType);

@@ -5,6 +5,7 @@
 //   -1  the scene's GarageTuningController: Reward()     (the option chosen to unlock by video)
 //    0  the scene's PurchaseManager: Reward()            (free coins)
 //    1  the scene's Rank: DoubleReward()                 (the race reward again)
+//    2  the scene's GarageControllerNew: UnlockColor()  (the showroom colour chosen to unlock)
 //
 // The first instance created keeps its object across loads; a later copy destroys its own
 // object. The consent screen calls Init once per launch; before that no interstitial is

@@ -40,6 +40,10 @@ void PurchaseManager::Awake() {
 }
 
 bool PurchaseManager::BuyItem(IBuyableItem& item, bool openShop) {
+    return BuyItem(item, openShop, [&item] { item.Unlock(); });
+}
+
+bool PurchaseManager::BuyItem(IBuyableItem& item, bool openShop, const std::function<void()>& unlock) {
     if (!item.Locked()) return true;
     if (PlayerMoneyNew::GetMoney() < item.Cost()) {
         if (openShop) OpenShop();
@@ -55,7 +59,7 @@ bool PurchaseManager::BuyItem(IBuyableItem& item, bool openShop) {
         engine::Log::Warning("PurchaseManager", "No money display set; paying without one");
         PlayerMoneyNew::AddToStoredMoney(-item.Cost());
     }
-    item.Unlock();
+    if (unlock) unlock();
     if (!purchase.Commit()) {
         engine::Log::Error("PurchaseManager", "The purchase could not be stored; nothing was bought");
         if (money) money->Refresh();

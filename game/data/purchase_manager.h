@@ -7,6 +7,7 @@
 // starts closed. An instance destroyed with its scene stops counting.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -40,6 +41,10 @@ public:
     // and the unlock are stored in one PrefsTransaction (joining the caller's, when one is open);
     // when it cannot be stored, nothing is bought and the answer is false.
     bool BuyItem(IBuyableItem& item, bool openShop);
+    // The same, with what unlocking means given by the caller (a tuning option is recorded on
+    // its car) in place of item.Unlock(). Paying and unlocking happen here together: this is the
+    // one place a purchase writes, so the two writes can be made one.
+    bool BuyItem(IBuyableItem& item, bool openShop, const std::function<void()>& unlock);
     void OpenShop();
     void CloseShop();
     // Asks the ad manager, when there is one, for a rewarded video paying the free coins.

@@ -44,7 +44,15 @@ void GUIGroup::Show() {
 void GUIGroup::Show(float delay) { Invoke("Show", delay); }
 
 void GUIGroup::Hide() {
-    if (hideClip) GlobalAudioSystem::PlayGuiSound(hideClip, volume);
+    // A panel that is not on screen has nothing to fade: it ends hidden at once and silently,
+    // rather than waiting half-way in HIDING for frames that never come.
+    if (!gameObject().activeInHierarchy()) {
+        timer = 0;
+        stage = Stage::NONE;
+        Refresh();
+        return;
+    }
+    if (hideClip && SoundsOn()) GlobalAudioSystem::PlayGuiSound(hideClip, volume);
     if (fade) {
         timer = fadeDuration;
         stage = Stage::HIDING;
@@ -83,15 +91,25 @@ void GUIGroup::Awake() {
 
 void GUIGroup::OnEnable() {
     stage = Stage::NONE;
-    if (autoShow) OnShowInvoked();
+    if (autoShow) {
+        OnShowInvoked();
+        return;
+    }
+    // Switched on directly (not through Show): an idle active panel counts as shown, so it is
+    // drawn as shown, even after a fade had taken its alpha to 0.
+    timer = fadeDuration;
+    Refresh();
 }
 
+bool GUIGroup::SoundsOn() { return GameData::GetInt("AudioSettings", 1) == 1; }
+
 void GUIGroup::OnShowInvoked() {
-    if (showClip && GameData::GetInt("AudioSettings", 1) == 1) GlobalAudioSystem::PlayGuiSound(showClip, volume);
+    if (showClip && SoundsOn()) GlobalAudioSystem::PlayGuiSound(showClip, volume);
     if (fade) {
         timer = 0;
         stage = Stage::SHOWING;
         OnShowing();
+        Refresh();
     } else {
         timer = fadeDuration;
         stage = Stage::SHOWN;

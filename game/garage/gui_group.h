@@ -61,7 +61,7 @@ public:
     void Show();
     // Show() after delay seconds of game time, as a delayed call named "Show".
     void Show(float delay);
-    // Begins hiding; hiding a hidden panel runs the steps again.
+    // Begins hiding; a panel that is not active ends hidden at once, without a sound.
     void Hide();
     // Hide() after delay seconds of game time, as a delayed call named "Hide".
     void Hide(float delay);
@@ -95,6 +95,8 @@ protected:
     engine::Vector2 originAnchorMin{};
 
 private:
+    // Both sounds play only while "AudioSettings" is 1 (the default).
+    static bool SoundsOn();
     void OnShowInvoked();
     // Places the panel between a reference rectangle (t = 0) and its origin (t = 1).
     void Place(const engine::RectTransform& from, float t);

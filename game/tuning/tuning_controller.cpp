@@ -166,14 +166,14 @@ void TuningController::Load() {
     ApplyState(currentState_);
 }
 
-bool TuningController::Save() {
+void TuningController::StoreUnlockedParts() {
     std::vector<SavedConfig> records;
     records.reserve(unlockedParts_.Size());
     for (const auto& [category, parts] : unlockedParts_) records.emplace_back(category, parts);
     GameData::SetArray(PartsPrefsTag(), records);
-    GameData::SetString(Tag(carId), currentState_.Serialize());
-    // State and unlocks go out in one write of the main store.
-    bool saved = GameData::Save();
+}
+
+void TuningController::TrackStoredUnlocks(bool saved) {
     if (engine::Prefs::InTransaction()) {
         // Part of a larger change (an apply that spends money): known stored once it commits.
         auto previous = std::make_shared<TuningState>(savedState_.Clone());
@@ -191,6 +191,21 @@ bool TuningController::Save() {
     } else if (saved) {
         storedUnlockedParts_ = unlockedParts_;
     }
+}
+
+bool TuningController::SaveUnlockedParts() {
+    StoreUnlockedParts();
+    bool saved = GameData::Save();
+    TrackStoredUnlocks(saved);
+    return saved;
+}
+
+bool TuningController::Save() {
+    StoreUnlockedParts();
+    GameData::SetString(Tag(carId), currentState_.Serialize());
+    // State and unlocks go out in one write of the main store.
+    bool saved = GameData::Save();
+    TrackStoredUnlocks(saved);
     savedState_ = currentState_.Clone();
     return saved;
 }

@@ -180,10 +180,14 @@ TEST(ScriptParse, MalformedLinesFailAtLoadNamingTheLine) {
         {"expect-text Canvas/Money 50\"00", "a quote inside a word"},
         {"tap Canvas//Play", "tap: \"Canvas//Play\" is not an object path"},
         {"tap /Canvas", "is not an object path"},
-        {"key home", "key: \"home\" is not a known key (back)"},
+        {"key home", "key: \"home\" is not a known key (back, up, down, left, right or enter)"},
         {"ad watch", "ad: \"watch\" is not finish or skip"},
         {"expect-active Canvas/Play yes", "expect-active: \"yes\" is not true or false"},
         {"screenshot shot.jpg", "screenshot: \"shot.jpg\" is not a .png file name"},
+        {"expect-interactable Canvas/Apply maybe", "expect-interactable: \"maybe\" is not true or false"},
+        {"expect-value Canvas/Bar high", "expect-value: \"high\" is not a number"},
+        {"expect-value Canvas/Bar", "expect-value needs the expected number"},
+        {"expect-data", "expect-data needs a game data key"},
     };
     for (const auto& c : cases) {
         ScriptRunner runner;

@@ -34,7 +34,7 @@ public:
     void DrawTexture(const Rect& rect, GLuint texture, const Rect& uv, Color tint, float radialFill = 1.0f,
                      bool alphaOnly = false);
     // Clips later draws to a rectangle (intersected with the target); nullopt removes the clip.
-    void SetClip(std::optional<Rect> clip);
+    void SetClip(std::optional<Rect> clip) override;
     void SetAdditive(bool additive);
 
     GLuint whiteTexture() const { return white_; }

@@ -160,13 +160,22 @@ TEST_F(GUIGroupTest, EnablingResetsTheStageAndAnIdleActivePanelCountsAsShown) {
     EXPECT_EQ(gui->CurrentStage(), Stage::NONE);
 
     gui->gameObject().SetActive(false);
-    gui->Hide();  // an inactive panel: stage HIDING with nothing running
-    EXPECT_EQ(gui->CurrentStage(), Stage::HIDING);
-    runtime->RunFrames(10);
-    EXPECT_EQ(gui->CurrentStage(), Stage::HIDING);
+    gui->Hide();  // an inactive panel ends hidden at once instead of waiting half-way
+    EXPECT_EQ(gui->CurrentStage(), Stage::NONE);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
     EXPECT_FALSE(gui->gameObject().activeSelf());
     gui->gameObject().SetActive(true);
     EXPECT_EQ(gui->CurrentStage(), Stage::NONE);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+
+    // Hidden with a fade, then switched on directly: drawn as shown, not left at alpha 0.
+    gui->Hide();
+    runtime->RunFrames(10);
+    ASSERT_FALSE(gui->gameObject().activeSelf());
+    ASSERT_FLOAT_EQ(group->alpha, 0.0f);
+    gui->gameObject().SetActive(true);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(gui->IsShown());
 
     gui->SetVisible(false);
     EXPECT_EQ(gui->CurrentStage(), Stage::HIDING);
@@ -230,7 +239,7 @@ TEST_F(GUIGroupTest, ShowingCarriesThePanelFromItsReferenceRectangleToItsOrigin)
     EXPECT_FLOAT_EQ(gui->transform().localScale().x, 1);
 }
 
-TEST_F(GUIGroupTest, ShowSoundPlaysOnlyWhileAudioSettingsIsOneAndHideSoundAlways) {
+TEST_F(GUIGroupTest, BothSoundsPlayOnlyWhileAudioSettingsIsOne) {
     struct Case { const char* label; bool set; int value; size_t showSounds; } cases[] = {
         {"absent", false, 0, 1}, {"on", true, 1, 1}, {"off", true, 0, 0}, {"other", true, 2, 0}};
     for (const Case& c : cases) {
@@ -246,7 +255,7 @@ TEST_F(GUIGroupTest, ShowSoundPlaysOnlyWhileAudioSettingsIsOneAndHideSoundAlways
         gui->Show();  // shown already: not even the sound
         EXPECT_EQ(SoundsPlaying(), c.showSounds);
         gui->Hide();
-        EXPECT_EQ(SoundsPlaying(), c.showSounds + 1);
+        EXPECT_EQ(SoundsPlaying(), 2 * c.showSounds);
         engine::Destroy(&gui->gameObject());
         runtime->RunFrame();
     }
