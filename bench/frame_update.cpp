@@ -1,13 +1,12 @@
 // One frame of 1,000 updating components through the runtime, against a plain loop of virtual
-// Update calls over the same components. The "ratio" counter is frame time / plain loop time
-// (goal: at most 1.3). BM_FrameWithIdleComponents shows that components without per-frame hooks
+// Update calls over the same components, in alternating rounds (goal: ratio at most 1.3). BM_FrameWithIdleComponents shows that components without per-frame hooks
 // add nothing to a frame: its time stays flat as the idle count grows.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 
@@ -43,25 +42,16 @@ struct World {
 
 void BM_FrameVsPlainLoop(benchmark::State& state) {
     World world(0);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration frameTime{}, loopTime{};
+    camber_bench::Comparison c;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        world.runtime.RunFrame();
-        const auto t1 = Clock::now();
-        for (engine::Component* c : world.spinners) c->Update();
-        const auto t2 = Clock::now();
-        frameTime += t1 - t0;
-        loopTime += t2 - t1;
-        benchmark::ClobberMemory();
+        c = camber_bench::Compare(camber_bench::Loop([&] { world.runtime.RunFrame(); }), camber_bench::Loop([&] {
+                                      for (engine::Component* c : world.spinners) c->Update();
+                                      benchmark::ClobberMemory();
+                                  }));
     }
-    const double frame = std::chrono::duration<double>(frameTime).count();
-    const double loop = std::chrono::duration<double>(loopTime).count();
-    state.counters["frame_us"] = benchmark::Counter(frame * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["loop_us"] = benchmark::Counter(loop * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = loop > 0 ? frame / loop : 0;
+    camber_bench::Report(state, "frame of 1,000 updating components (RunFrame / plain loop of Update)", c, 1.3);
 }
-BENCHMARK(BM_FrameVsPlainLoop);
+BENCHMARK(BM_FrameVsPlainLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithIdleComponents(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
@@ -73,4 +63,4 @@ BENCHMARK(BM_FrameWithIdleComponents)->Arg(0)->Arg(1000)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CAMBER_BENCH_MAIN();

@@ -1,14 +1,14 @@
 // One drawn frame of a garage-sized scene at 1280x720 offscreen (software OpenGL through EGL when
 // there is no GPU), against a bare clear of the same framebuffer on the same context in the same
-// run. The "ratio" counter is frame time / clear time; frame_ms is what a frame costs here.
+// run, in alternating rounds (for information: no goal is set); frame_ms is what a frame costs here.
 // Skipped (with the reason) where no offscreen OpenGL context can be made.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
@@ -107,28 +107,24 @@ void BM_RenderedFrameVsClear(benchmark::State& state) {
     renderer->RenderFrameToPixels(runtime, WIDTH, HEIGHT, nullptr, &error);
     renderer->Finish();
 
-    using Clock = std::chrono::steady_clock;
-    Clock::duration frameTime{}, clearTime{};
+    camber_bench::Comparison c;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        renderer->RenderFrameToPixels(runtime, WIDTH, HEIGHT, nullptr, &error);
-        renderer->Finish();
-        const auto t1 = Clock::now();
-        renderer->ClearOffscreenFrame(WIDTH, HEIGHT);
-        renderer->Finish();
-        const auto t2 = Clock::now();
-        frameTime += t1 - t0;
-        clearTime += t2 - t1;
+        c = camber_bench::Compare(camber_bench::Loop([&] {
+                                      renderer->RenderFrameToPixels(runtime, WIDTH, HEIGHT, nullptr, &error);
+                                      renderer->Finish();
+                                  }),
+                                  camber_bench::Loop([&] {
+                                      renderer->ClearOffscreenFrame(WIDTH, HEIGHT);
+                                      renderer->Finish();
+                                  }),
+                                  11, 0.05);
     }
-    const double frame = std::chrono::duration<double>(frameTime).count();
-    const double clear = std::chrono::duration<double>(clearTime).count();
-    state.counters["frame_ms"] = benchmark::Counter(frame * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["clear_ms"] = benchmark::Counter(clear * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = clear > 0 ? frame / clear : 0.0;
+    state.counters["frame_ms"] = c.aSeconds * 1e3;
     state.counters["draw_calls"] = renderer->stats().drawCalls;
+    camber_bench::Report(state, "drawn garage-sized frame, software GL (frame / bare clear)", c, camber_bench::NO_GOAL);
 }
-BENCHMARK(BM_RenderedFrameVsClear)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RenderedFrameVsClear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CAMBER_BENCH_MAIN();

@@ -1,15 +1,15 @@
 // A garage start for the tuning: Load then Save of the tuning controller of every catalogue car's
 // garage model (the stored look read and applied to the model, then stored and the main store
 // written to the preferences), against writing and reading the same cars' tuning state JSON
-// records alone. The "ratio" counter is the controller time / record time, both measured in the
-// same run over the real catalogue; "cars" is how many cars a pass covers.
+// records alone, in alternating rounds over the real catalogue (for information: no goal is set);
+// "cars" is how many cars a pass covers.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <optional>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/content/assets.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
@@ -54,33 +54,29 @@ void BM_TuningLoadSaveVsStateJson(benchmark::State& state) {
         state.SkipWithError("the catalogue has no car with a tuning controller");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration controllerTime{}, recordTime{};
+    camber_bench::Comparison c;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (TuningController* car : garage.cars) {
-            car->Load();
-            car->Save();
-        }
-        const auto t1 = Clock::now();
-        for (TuningController* car : garage.cars) {
-            std::optional<TuningState> read = TuningState::FromJson(car->currentState().Serialize());
-            benchmark::DoNotOptimize(read);
-        }
-        const auto t2 = Clock::now();
-        controllerTime += t1 - t0;
-        recordTime += t2 - t1;
-        benchmark::ClobberMemory();
+        c = camber_bench::Compare(camber_bench::Loop([&] {
+                                      for (TuningController* car : garage.cars) {
+                                          car->Load();
+                                          car->Save();
+                                      }
+                                  }),
+                                  camber_bench::Loop([&] {
+                                      for (TuningController* car : garage.cars) {
+                                          std::optional<TuningState> read =
+                                              TuningState::FromJson(car->currentState().Serialize());
+                                          benchmark::DoNotOptimize(read);
+                                      }
+                                      benchmark::ClobberMemory();
+                                  }));
     }
-    const double controller = std::chrono::duration<double>(controllerTime).count();
-    const double record = std::chrono::duration<double>(recordTime).count();
     state.counters["cars"] = static_cast<double>(garage.cars.size());
-    state.counters["load_save_us"] = benchmark::Counter(controller * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["json_us"] = benchmark::Counter(record * 1e6, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = record > 0 ? controller / record : 0;
+    camber_bench::Report(state, "tuning Load+Save of every car (controller / state JSON alone)", c,
+                         camber_bench::NO_GOAL);
 }
-BENCHMARK(BM_TuningLoadSaveVsStateJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TuningLoadSaveVsStateJson)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CAMBER_BENCH_MAIN();

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto store = GameData::ReadStore(text);
     if (!store) return 0;
     std::string written = GameData::WriteStore(*store);
-    std::string cached;
-    store->WriteJson(cached);  // the save path assembles the text from cached entries
+    const std::string cached = store->WriteJson();  // the save path assembles the text from cached entries
     if (cached != written) {
         std::fprintf(stderr, "the cached store text differs from the serializer's:\n%s\n%s\n", cached.c_str(),
                      written.c_str());

@@ -29,9 +29,15 @@ const std::string& Component::name() const { return gameObject_->name(); }
 
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
 
+uint32_t detail::NextComponentTypeId() {
+    static uint32_t next = 0;
+    return next++;
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    detail::NoteSceneChange();
     if (gameObject_) ComponentLifecycle::Sync(*this);
 }
 

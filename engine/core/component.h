@@ -55,9 +55,20 @@ public:
     virtual Object* CopyOf(const Object* original) const = 0;
 };
 
+namespace detail {
+// Changes that can change which component a search by type and state finds first: components
+// added, enabled, disabled or destroyed; objects activated, deactivated, re-tagged or moved in
+// the hierarchy; scenes loaded or kept. A search's cached answer holds while this is unchanged.
+inline uint64_t sceneChanges = 0;
+inline void NoteSceneChange() { ++sceneChanges; }
+// A dense number for each component type, in the order the types are first used.
+uint32_t NextComponentTypeId();
+}  // namespace detail
+
 // What the engine knows about one component type; one static instance per C++ type.
 struct ComponentType {
     std::string name;                  // the registered name ("" until ENGINE_COMPONENT runs)
+    uint32_t id = 0;                   // dense, for per-type tables
     const std::type_info* info = nullptr;
     HookMask hooks = 0;                // per-frame hooks the type overrides
     // A copy of the component for a new object, or nullptr when the type cannot be copied.
@@ -168,6 +179,10 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool registered_ = false;    // on the runtime's hook lists
+    bool typeListed_ = false;    // on the runtime's lists by type
+    // Has had a delayed call scheduled: only then is there a call to cancel when it goes (a scene
+    // switch would otherwise search the list of calls once per component).
+    bool hadCall_ = false;
     bool destroyQueued_ = false;
     bool deleting_ = false;      // in the batch the destroy flush deletes
 };
@@ -257,6 +272,7 @@ const ComponentType& ComponentTypeOf() {
     static ComponentType type = [] {
         ComponentType t;
         t.info = &typeid(T);
+        t.id = detail::NextComponentTypeId();
         t.hooks = detail::HookMaskOf<T>();
         t.clone = &detail::CloneComponent<T>;
         t.remapRefs = &detail::RemapComponentRefs<T>;
@@ -264,6 +280,47 @@ const ComponentType& ComponentTypeOf() {
     }();
     return type;
 }
+
+namespace detail {
+
+// Answers of ComponentIs<T> by ComponentType::id: -1 not asked yet, 0 no, 1 yes. Constant
+// initialised (an empty vector), so reading it needs no guard.
+template <class T>
+inline std::vector<int8_t> componentIsTable{};
+
+template <class T>
+[[gnu::noinline]] bool ComponentIsFirstAsk(const Component& c) {
+    const uint32_t id = c.Type().id;
+    std::vector<int8_t>& known = componentIsTable<T>;
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    if (id >= known.size()) known.resize(id + 1, -1);
+    known[id] = is ? 1 : 0;
+    return is;
+}
+
+// Whether a component is a T (or of a type derived from T). Every component of one component
+// type answers alike, so the answer is found once per type by a dynamic_cast and kept in a table
+// by type id; later asks are one array read.
+template <class T>
+inline bool ComponentIs(const Component& c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return true;
+    } else {
+        const std::vector<int8_t>& known = componentIsTable<T>;
+        const uint32_t id = c.Type().id;
+        if (id < known.size() && known[id] >= 0) return known[id] != 0;
+        return ComponentIsFirstAsk<T>(c);
+    }
+}
+
+// c as a T once ComponentIs<T>(c) said yes.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);  // an interface beside Component
+}
+
+}  // namespace detail
 
 // The name is given once the type registers (component_registry.h).
 template <class T>

@@ -129,6 +129,7 @@ void Until::await_suspend(Routine::Handle h) const noexcept {
 RoutineScheduler::~RoutineScheduler() {
     auto entries = std::move(entries_);
     entries_.clear();
+    byOwner_.clear();
     for (auto& [id, entry] : entries) Destroy(entry.root);
 }
 
@@ -140,7 +141,17 @@ RoutineId RoutineScheduler::Start(Routine routine, const void* owner) {
         return id;  // ran to its end at once: nothing to keep
     }
     entries_.emplace(id, Entry{routine.Release(), owner, false});
+    byOwner_[owner].push_back(id);
     return id;
+}
+
+void RoutineScheduler::Erase(std::map<RoutineId, Entry>::iterator it) {
+    auto owned = byOwner_.find(it->second.owner);
+    if (owned != byOwner_.end()) {
+        std::erase(owned->second, it->first);
+        if (owned->second.empty()) byOwner_.erase(owned);
+    }
+    entries_.erase(it);
 }
 
 void RoutineScheduler::Destroy(Routine::Handle root) {
@@ -155,12 +166,29 @@ void RoutineScheduler::Stop(RoutineId id) {
         return;
     }
     Routine::Handle root = it->second.root;
-    entries_.erase(it);  // erased first: destructors of its locals may call back in here
+    Erase(it);  // erased first: destructors of its locals may call back in here
     Destroy(root);
 }
 
 void RoutineScheduler::StopAll(const void* owner) {
     std::vector<Routine::Handle> doomed;
+    if (owner != nullptr) {
+        auto owned = byOwner_.find(owner);
+        if (owned == byOwner_.end()) return;
+        const std::vector<RoutineId> ids = owned->second;  // Erase edits the list
+        for (RoutineId id : ids) {
+            auto it = entries_.find(id);
+            if (it == entries_.end()) continue;
+            if (id == running_) {
+                it->second.stopRequested = true;
+            } else {
+                doomed.push_back(it->second.root);
+                Erase(it);
+            }
+        }
+        for (Routine::Handle h : doomed) Destroy(h);
+        return;
+    }
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (owner != nullptr && it->second.owner != owner) {
             ++it;
@@ -169,7 +197,7 @@ void RoutineScheduler::StopAll(const void* owner) {
             ++it;
         } else {
             doomed.push_back(it->second.root);
-            it = entries_.erase(it);
+            Erase(it++);
         }
     }
     for (Routine::Handle h : doomed) Destroy(h);
@@ -246,11 +274,11 @@ void RoutineScheduler::RunPass(Pass pass) {
         if (entry.root.done()) {
             if (entry.root.promise().exception) LogException(entry.root.promise().exception);
             Routine::Handle root = entry.root;
-            entries_.erase(it);
+            Erase(it);
             Destroy(root);
         } else if (entry.stopRequested) {
             Routine::Handle root = entry.root;
-            entries_.erase(it);
+            Erase(it);
             Destroy(root);
         }
     }

@@ -28,6 +28,7 @@
 #include <map>
 #include <type_traits>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -239,8 +240,13 @@ private:
     void RunPass(Pass pass);
     bool IsDue(Pass pass, Routine::promise_type& leaf);
     void Destroy(Routine::Handle root);
+    // Takes an entry off both lists.
+    void Erase(std::map<RoutineId, Entry>::iterator it);
 
     std::map<RoutineId, Entry> entries_;  // ordered by id, so in start order
+    // The ids of each owner's entries, in start order: stopping one owner's routines (every
+    // component of a scene being switched away) looks at that owner's routines only.
+    std::unordered_map<const void*, std::vector<RoutineId>> byOwner_;
     RoutineId nextId_ = 1;
     RoutineId running_ = 0;               // the routine being resumed, 0 between steps
     std::vector<RoutineId> snapshot_;     // reused between passes

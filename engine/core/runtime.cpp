@@ -1,7 +1,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/lifecycle.h"
@@ -40,16 +40,19 @@ Runtime::Runtime(std::unique_ptr<Clock> clock)
     : clock_(clock ? std::move(clock) : std::make_unique<SimulatedClock>()),
       scene_(std::make_unique<Scene>()),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    simulatedClock_ = dynamic_cast<SimulatedClock*>(clock_.get());
     scene_->runtime_ = this;
     persistent_->runtime_ = this;
     // A runtime is one run of the game: its time starts from 0 with its clock.
     Time::Reset();
     RuntimeStack().push_back(this);
+    detail::NoteSceneChange();
 }
 
 Runtime::~Runtime() {
     Shutdown();
     std::erase(RuntimeStack(), this);
+    detail::NoteSceneChange();
 }
 
 Runtime* Runtime::Current() {
@@ -82,7 +85,7 @@ void Runtime::RunFrame() {
     }
     inFrame_ = true;
 
-    if (auto* simulated = dynamic_cast<SimulatedClock*>(clock_.get())) simulated->Tick();
+    if (simulatedClock_) simulatedClock_->Tick();
     Time::BeginFrame(clock_->Now());
 
     if (inputStep) inputStep();
@@ -151,6 +154,96 @@ void Runtime::Register(Component& component) {
     component.registered_ = true;
     for (int h = 0; h < HOOK_COUNT; ++h)
         if (component.type_->hooks & HookBit(static_cast<Hook>(h))) hookLists_[h].push_back(&component);
+    ListByType(component);
+}
+
+void Runtime::ListByType(Component& component) {
+    if (component.typeListed_) return;
+    component.typeListed_ = true;
+    for (auto& list : typeLists_)
+        if (list && list->is(component)) list->items.push_back(&component);
+}
+
+namespace {
+
+// The place of an object in its scene: its root's index, then each child index on the way down.
+void HierarchyPath(const SceneObject& object, std::vector<size_t>& path) {
+    path.clear();
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const Transform* parent = t->parent();
+        const auto& siblings = parent ? parent->children() : std::vector<Transform*>{};
+        if (parent) {
+            path.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+        } else {
+            const auto& roots = object.scene().RootObjects();
+            path.push_back(static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->gameObject()) - roots.begin()));
+        }
+    }
+    std::reverse(path.begin(), path.end());
+}
+
+}  // namespace
+
+std::vector<size_t> Runtime::HierarchyOrder(const std::vector<const SceneObject*>& objects) const {
+    std::vector<size_t> order(objects.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (objects.size() < 2) return order;
+    // Roots ranked once: the current scene's, then the kept ones.
+    std::unordered_map<const SceneObject*, size_t> rootRank;
+    size_t rank = 0;
+    for (const Scene* scene : {scene_.get(), persistent_.get()})
+        for (const SceneObject* root : scene->roots_) rootRank.emplace(root, rank++);
+    std::vector<std::vector<size_t>> keys(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::vector<size_t>& key = keys[i];
+        for (const Transform* t = &objects[i]->transform(); t; t = t->parent()) {
+            if (const Transform* parent = t->parent()) {
+                const auto& siblings = parent->children();
+                key.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+            } else {
+                auto it = rootRank.find(&t->gameObject());
+                key.push_back(it == rootRank.end() ? rank : it->second);
+            }
+        }
+        std::reverse(key.begin(), key.end());
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    return order;
+}
+
+bool Runtime::ComesFirst(const SceneObject& a, const SceneObject& b) const {
+    if (&a == &b) return false;
+    const bool aKept = &a.scene() == persistent_.get(), bKept = &b.scene() == persistent_.get();
+    if (aKept != bKept) return bKept;
+    std::vector<size_t> pa, pb;
+    HierarchyPath(a, pa);
+    HierarchyPath(b, pb);
+    return pa < pb;  // a parent's path is a prefix of its children's, so it sorts first
+}
+
+size_t Runtime::NextTypeListSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+const std::vector<Component*>& Runtime::ListOfType(size_t slot, bool (*is)(const Component&)) {
+    if (slot < typeLists_.size() && typeLists_[slot]) return typeLists_[slot]->items;
+    if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+    auto list = std::make_unique<TypeList>();
+    list->is = is;
+    // The components already here, in hierarchy order (a component of a dormant scene joins
+    // when its scene or object comes into this runtime).
+    for (Scene* scene : {scene_.get(), persistent_.get()}) {
+        for (SceneObject* root : scene->roots_) {
+            std::vector<SceneObject*> tree;
+            ComponentLifecycle::CollectTree(*root, tree);
+            for (SceneObject* object : tree)
+                for (auto& c : object->components_)
+                    if (c->typeListed_ && !c->deleting_ && is(*c)) list->items.push_back(c.get());
+        }
+    }
+    typeLists_[slot] = std::move(list);
+    return typeLists_[slot]->items;
 }
 
 void Runtime::QueueStart(Component& component) {
@@ -162,6 +255,7 @@ void Runtime::QueueStart(Component& component) {
 // ---- delayed calls ------------------------------------------------------------------------------
 
 void Runtime::ScheduleCall(Component& target, std::string_view method, float delay, float repeat) {
+    target.hadCall_ = true;
     DelayedCall call;
     call.target = &target;
     call.method = std::string(method);
@@ -285,7 +379,7 @@ void Runtime::FlushDestroys() {
                 c.OnDestroy();
             }
             routines_.StopAll(&c);
-            CancelCalls(c, {}, true);
+            if (c.hadCall_) CancelCalls(c, {}, true);
         };
         for (SceneObject* object : dying)
             for (size_t i = 1; i < object->components_.size(); ++i) disable(*object->components_[i]);
@@ -302,6 +396,8 @@ void Runtime::FlushDestroys() {
             }
         auto gone = [](const Component* c) { return c->deleting_; };
         for (auto& list : hookLists_) std::erase_if(list, gone);
+        for (auto& list : typeLists_)
+            if (list) std::erase_if(list->items, gone);
         std::erase_if(pendingStarts_, gone);
         std::erase_if(delayedCalls_, [](const DelayedCall& call) { return call.target->deleting_; });
 
@@ -309,18 +405,35 @@ void Runtime::FlushDestroys() {
             auto& owned = c->gameObject_->components_;
             std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        std::unordered_set<SceneObject*> dyingSet(dying.begin(), dying.end());
+        // Every object of the batch has deleting_ set. Roots and children of surviving parents are
+        // taken off their lists in one pass per list, so a batch costs time in proportion to its
+        // size (a scene switch removes every root at once).
+        std::vector<Transform*> survivingParents;
+        std::vector<Scene*> scenes;
         for (SceneObject* object : dying) {
             Transform& t = *object->transform_;
             // A live object moved below a dying one by its hooks goes with it next round.
-            for (Transform* child : std::vector<Transform*>(t.children_)) {
-                if (dyingSet.count(child->gameObject_)) continue;
-                child->SetParent(nullptr, true);
-                QueueDestroy(*child->gameObject_);
+            bool liveChild = false;
+            for (Transform* child : t.children_) liveChild |= !child->gameObject_->deleting_;
+            if (liveChild) {
+                for (Transform* child : std::vector<Transform*>(t.children_)) {
+                    if (child->gameObject_->deleting_) continue;
+                    child->SetParent(nullptr, true);
+                    QueueDestroy(*child->gameObject_);
+                }
             }
-            if (t.parent_ && !dyingSet.count(t.parent_->gameObject_)) std::erase(t.parent_->children_, &t);
-            if (!t.parent_) object->scene_->RemoveRoot(object);
+            if (t.parent_ && !t.parent_->gameObject_->deleting_) {
+                survivingParents.push_back(t.parent_);
+            } else if (!t.parent_) {
+                if (std::find(scenes.begin(), scenes.end(), object->scene_) == scenes.end())
+                    scenes.push_back(object->scene_);
+            }
         }
+        std::sort(survivingParents.begin(), survivingParents.end());
+        survivingParents.erase(std::unique(survivingParents.begin(), survivingParents.end()), survivingParents.end());
+        for (Transform* parent : survivingParents)
+            std::erase_if(parent->children_, [](const Transform* c) { return c->gameObject_->deleting_; });
+        for (Scene* scene : scenes) scene->RemoveDeletingRoots();
         for (SceneObject* object : dying) object->scene_->DeleteObject(object);
     }
     if (!destroyObjects_.empty() || !destroyComponents_.empty())
@@ -344,6 +457,7 @@ void Runtime::LoadScene(std::unique_ptr<Scene> scene) {
         return;
     }
     switching_ = true;
+    detail::NoteSceneChange();
     TearDown(*scene_);
     scene_ = std::move(scene);
     Time::ResetLevelTime();
@@ -388,6 +502,8 @@ void Runtime::TearDown(Scene& scene) {
     }
     auto gone = [](const Component* c) { return c->deleting_; };
     for (auto& list : hookLists_) std::erase_if(list, gone);
+    for (auto& list : typeLists_)
+        if (list) std::erase_if(list->items, gone);
     std::erase_if(pendingStarts_, gone);
     std::erase_if(destroyComponents_, gone);
     std::erase_if(destroyObjects_, [&](const SceneObject* o) { return o->scene_ == &scene; });
@@ -396,7 +512,17 @@ void Runtime::TearDown(Scene& scene) {
 
 void Runtime::Attach(Scene& scene) {
     scene.runtime_ = this;
-    for (SceneObject* root : std::vector<SceneObject*>(scene.roots_))
+    const std::vector<SceneObject*> roots = scene.roots_;
+    // Every component is on the lists by type before the first Awake, so a hook that looks for
+    // components by type finds those of later roots too (the hook lists fill root by root).
+    std::vector<SceneObject*> tree;
+    for (SceneObject* root : roots) {
+        tree.clear();
+        ComponentLifecycle::CollectTree(*root, tree);
+        for (SceneObject* object : tree)
+            for (auto& c : object->components_) ListByType(*c);
+    }
+    for (SceneObject* root : roots)
         if (root->Alive()) ComponentLifecycle::Wake(*root);
 }
 
@@ -413,6 +539,7 @@ void Runtime::DontDestroyOnLoad(SceneObject& object) {
         return;
     }
     Scene& from = *object.scene_;
+    detail::NoteSceneChange();
     from.RemoveRoot(&object);
     std::vector<SceneObject*> tree;
     ComponentLifecycle::CollectTree(object, tree);

@@ -78,6 +78,26 @@ public:
     // Components on a per-frame hook's list (only types that override the hook are put there).
     size_t HookListSize(Hook hook) const;
 
+    // ---- components by type -------------------------------------------------------------------
+    // Every component of type T (or derived) in the scenes this runtime runs (the current scene
+    // and the kept objects), in the order they came in; inactive and disabled ones included, so
+    // check the state you need. The list is built on the first ask and then kept as components
+    // are added and destroyed, so asking again costs nothing: a pass that runs every frame finds
+    // its components here instead of searching the scene. A destroyed component reads !Alive()
+    // until the destroy flush takes it off. Components added while the list is walked are
+    // appended: walk by index up to the size taken at the start when callbacks may add some.
+    //
+    //   for (MeshRenderer* r : runtime.ComponentsOfType<MeshRenderer>()) ...
+    template <class T> class TypedList;
+    template <class T> TypedList<T> ComponentsOfType();
+    // True when a comes before b in the order the searches by type walk: the current scene
+    // before the kept objects, each depth first with roots and children in order.
+    bool ComesFirst(const SceneObject& a, const SceneObject& b) const;
+    // The positions of objects (of this runtime's scenes) taken in that order; objects at the same
+    // place keep their order. Costs in proportion to the objects given, their depth and their
+    // siblings, plus one look at the root lists.
+    std::vector<size_t> HierarchyOrder(const std::vector<const SceneObject*>& objects) const;
+
     Clock& clock() const { return *clock_; }
     RoutineScheduler& routines() { return routines_; }
 
@@ -119,6 +139,13 @@ private:
         double due = 0;  // GameTime seconds
     };
 
+    struct TypeList {
+        bool (*is)(const Component&) = nullptr;
+        std::vector<Component*> items;
+    };
+    const std::vector<Component*>& ListOfType(size_t slot, bool (*is)(const Component&));
+    static size_t NextTypeListSlot();
+
     void RunHook(Hook hook);
     template <void (Component::*H)()> static void RunList(const std::vector<Component*>& list);
     void RunPendingStarts();
@@ -132,6 +159,7 @@ private:
 
     // Lists and queues, used by the lifecycle code.
     void Register(Component& component);
+    void ListByType(Component& component);
     void QueueStart(Component& component);
     void QueueDestroy(SceneObject& object);
     void QueueDestroy(Component& component);
@@ -140,12 +168,14 @@ private:
     bool HasCalls(const Component& target, std::string_view method, bool allMethods) const;
 
     std::unique_ptr<Clock> clock_;
+    SimulatedClock* simulatedClock_ = nullptr;  // clock_ when it is simulated: ticked each frame
     RoutineScheduler routines_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> persistent_;
     SceneFactory pendingSwitch_;
 
     std::array<std::vector<Component*>, HOOK_COUNT> hookLists_;
+    std::vector<std::unique_ptr<TypeList>> typeLists_;  // by slot, one per type asked for
     std::vector<Component*> pendingStarts_;
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
@@ -155,6 +185,42 @@ private:
     bool inFrame_ = false;
     bool switching_ = false;  // tearing down or waking a scene: loads wait for the next switch point
 };
+
+// A view of a list of components of one type (Runtime::ComponentsOfType).
+template <class T>
+class Runtime::TypedList {
+public:
+    explicit TypedList(const std::vector<Component*>& items) : items_(&items) {}
+    size_t size() const { return items_->size(); }
+    bool empty() const { return items_->empty(); }
+    T* operator[](size_t i) const { return detail::ComponentAs<T>((*items_)[i]); }
+
+    class iterator {
+    public:
+        explicit iterator(std::vector<Component*>::const_iterator it) : it_(it) {}
+        T* operator*() const { return detail::ComponentAs<T>(*it_); }
+        iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        std::vector<Component*>::const_iterator it_;
+    };
+    iterator begin() const { return iterator(items_->begin()); }
+    iterator end() const { return iterator(items_->end()); }
+
+private:
+    const std::vector<Component*>* items_;
+};
+
+template <class T>
+Runtime::TypedList<T> Runtime::ComponentsOfType() {
+    static const size_t slot = NextTypeListSlot();
+    if (slot < typeLists_.size() && typeLists_[slot]) return TypedList<T>(typeLists_[slot]->items);
+    return TypedList<T>(ListOfType(slot, &detail::ComponentIs<T>));
+}
 
 // Destroys an object (with everything below it) or a component at the end of the frame; it reads
 // as gone at once. With a delay, after that many scaled seconds. Destroying a Transform is

@@ -20,6 +20,7 @@ Scene::~Scene() {
     }
     roots_.clear();
     objects_.clear();
+    detail::NoteSceneChange();
 }
 
 SceneObject* Scene::NewObject(std::string name) {
@@ -44,7 +45,25 @@ size_t Scene::ObjectCount() const {
     return count;
 }
 
-void Scene::RemoveRoot(SceneObject* object) { std::erase(roots_, object); }
+void Scene::RemoveRoot(SceneObject* object) {
+    BeforeRootsChange();
+    // Searched from the back: an object made below a parent was a root a moment ago, the last one.
+    auto it = std::find(roots_.rbegin(), roots_.rend(), object);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
+
+void Scene::RemoveDeletingRoots() {
+    BeforeRootsChange();
+    std::erase_if(roots_, [](const SceneObject* o) { return o->deleting_; });
+}
+
+void Scene::BeforeRootsChange() const {
+    detail::NoteSceneChange();
+    for (RootsVisit* visit = visits_; visit && !visit->snapshotTaken; visit = visit->outer) {
+        visit->snapshot = roots_;
+        visit->snapshotTaken = true;
+    }
+}
 
 void Scene::MoveObjectTo(SceneObject* object, Scene& target) {
     const size_t index = object->sceneIndex_;
@@ -71,15 +90,21 @@ void Scene::DeleteObject(SceneObject* object) {
 }
 
 void Scene::VisitObjects(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const {
+    // An outer visit that has its copy has it because of an inner one: once one visit has
+    // taken a copy, every visit outside it has one too, so BeforeRootsChange stops at the first.
+    RootsVisit frame;
+    frame.outer = visits_;
+    visits_ = &frame;
     bool go = true;
-    const std::vector<SceneObject*> roots = roots_;
-    for (SceneObject* root : roots) {
-        if (!go) break;
-        root->VisitTree(includeInactive, [&](SceneObject& object) {
+    for (size_t i = 0; go; ++i) {
+        const std::vector<SceneObject*>& roots = frame.snapshotTaken ? frame.snapshot : roots_;
+        if (i >= roots.size()) break;
+        roots[i]->VisitTree(includeInactive, [&](SceneObject& object) {
             go = visit(object);
             return go;
         });
     }
+    visits_ = frame.outer;
 }
 
 SceneObject* Scene::Find(std::string_view nameOrPath) const {

@@ -52,7 +52,8 @@ public:
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
-    // Every live object depth first, roots in order; the visitor returns false to stop.
+    // Every live object depth first, roots in order; the visitor returns false to stop. The roots
+    // are those of the moment the visit starts, even if the visitor adds, moves or destroys some.
     void VisitObjects(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const;
 
 private:
@@ -62,9 +63,24 @@ private:
     friend struct ComponentLifecycle;
     friend struct InstantiateAccess;
 
+    // A visit in progress. The roots are walked in place; a change to them during the visit first
+    // gives every visit in progress a copy of the list as it was, which it walks from then on.
+    struct RootsVisit {
+        RootsVisit* outer = nullptr;
+        std::vector<SceneObject*> snapshot;
+        bool snapshotTaken = false;
+    };
+
     SceneObject* NewObject(std::string name);
-    void AddRoot(SceneObject* object) { roots_.push_back(object); }
+    void AddRoot(SceneObject* object) {
+        BeforeRootsChange();
+        roots_.push_back(object);
+    }
     void RemoveRoot(SceneObject* object);
+    // Removes every root whose deleting flag is set, in one pass (a scene switch removes them all).
+    void RemoveDeletingRoots();
+    // Call before anything changes roots_.
+    void BeforeRootsChange() const;
     // Hands an object (not its children) to another scene.
     void MoveObjectTo(SceneObject* object, Scene& target);
     // Removes and deletes one object of this scene (its links are already cut).
@@ -75,6 +91,7 @@ private:
     Runtime* runtime_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // any order; sceneIndex_ points here
     std::vector<SceneObject*> roots_;
+    mutable RootsVisit* visits_ = nullptr;  // innermost first
 };
 
 template <class T>

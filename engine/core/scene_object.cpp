@@ -36,6 +36,7 @@ void ComponentLifecycle::Sync(Component& c) {
         c.Awake();
     }
     const bool want = c.awoken_ && c.enabled_ && c.Alive() && objectLive();
+    if (want != c.enabledState_) detail::NoteSceneChange();
     if (want && !c.enabledState_) {
         c.enabledState_ = true;
         c.RefreshRunnable();
@@ -53,6 +54,7 @@ void ComponentLifecycle::Recompute(SceneObject& object, bool parentActive,
     const bool active = object.activeSelf_ && parentActive;
     if (active == object.activeInHierarchy_) return;  // nothing below changes either
     object.activeInHierarchy_ = active;
+    detail::NoteSceneChange();
     (active ? became : lost).push_back(&object);
     const auto& children = object.transform_->children_;
     for (size_t i = 0; i < children.size(); ++i)
@@ -94,17 +96,19 @@ void ComponentLifecycle::Wake(SceneObject& top) {
 
 void ComponentLifecycle::MarkComponentDead(Component& c) {
     if (!c.Alive()) return;
+    detail::NoteSceneChange();
     c.MarkDead();
     c.RefreshRunnable();
     if (Runtime* runtime = c.runtime()) {
         runtime->routines_.StopAll(&c);
-        runtime->CancelCalls(c, {}, true);
+        if (c.hadCall_) runtime->CancelCalls(c, {}, true);
     }
 }
 
 void ComponentLifecycle::MarkTreeDead(SceneObject& top) {
     std::vector<SceneObject*> tree;
     CollectTree(top, tree);
+    detail::NoteSceneChange();
     for (SceneObject* object : tree) {
         object->MarkDead();
         for (auto& c : object->components_) MarkComponentDead(*c);
@@ -130,6 +134,7 @@ void ComponentLifecycle::DeleteDormantTree(SceneObject& top) {
 void ComponentLifecycle::DeleteDormantComponent(Component& component) {
     SceneObject& object = *component.gameObject_;
     component.MarkDead();
+    detail::NoteSceneChange();
     std::erase_if(object.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
 }
 
@@ -184,6 +189,7 @@ Component* SceneObject::Attach(Component* component, const ComponentType& type) 
     component->gameObject_ = this;
     component->type_ = &type;
     components_.emplace_back(component);
+    detail::NoteSceneChange();
     if (!Alive()) {
         // Added to an object already on its way out: it goes with the object.
         component->MarkDead();

@@ -35,7 +35,10 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     // "Untagged" until set.
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag) {
+        tag_ = std::move(tag);
+        detail::NoteSceneChange();
+    }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // 0..31; an index outside that range is refused (logged).
     int layer() const { return layer_; }
@@ -121,10 +124,8 @@ private:
 
 template <class T>
 T* SceneObject::FindOwn() const {
-    for (const auto& c : components_) {
-        if (!c->Alive()) continue;
-        if (T* typed = dynamic_cast<T*>(c.get())) return typed;
-    }
+    for (const auto& c : components_)
+        if (c->Alive() && detail::ComponentIs<T>(*c)) return detail::ComponentAs<T>(c.get());
     return nullptr;
 }
 
@@ -146,10 +147,8 @@ T* SceneObject::GetComponent() const {
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> found;
-    for (const auto& c : components_) {
-        if (!c->Alive()) continue;
-        if (T* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
-    }
+    for (const auto& c : components_)
+        if (c->Alive() && detail::ComponentIs<T>(*c)) found.push_back(detail::ComponentAs<T>(c.get()));
     return found;
 }
 

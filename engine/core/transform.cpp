@@ -41,6 +41,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         worldScale = lossyScale();
     }
 
+    detail::NoteSceneChange();
     if (parent_) std::erase(parent_->children_, this);
     else from->RemoveRoot(gameObject_);
     if (to != from) {
@@ -114,6 +115,8 @@ void MoveWithin(std::vector<T*>& list, T* item, int index) {
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
+    detail::NoteSceneChange();
+    if (!parent_) gameObject_->scene_->BeforeRootsChange();
     if (parent_) MoveWithin(parent_->children_, this, index);
     else MoveWithin(gameObject_->scene_->roots_, gameObject_, index);
 }
@@ -146,6 +149,7 @@ Transform* Transform::Find(std::string_view path) const {
 // ---- values -------------------------------------------------------------------------------------
 
 void Transform::MarkDirty() {
+    ++changes_;
     dirty_ = true;
     inverseDirty_ = true;
     // A dirty transform has dirty children already, so the walk stops there.

@@ -74,6 +74,9 @@ public:
     void SetForward(Vector3 direction);
 
     const Matrix4x4& localToWorldMatrix() const;
+    // Counts changes of the world placement (of this transform or a parent): a value worked out
+    // from the world matrix stays true while this reads the same.
+    uint32_t changeCount() const { return changes_; }
     const Matrix4x4& worldToLocalMatrix() const;
 
     // Points use position, rotation and scale; directions only rotation; vectors rotation and scale.
@@ -112,6 +115,7 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
 
+    uint32_t changes_ = 0;
     mutable bool dirty_ = true;          // world cache out of date; implies the children's are too
     mutable bool inverseDirty_ = true;
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();

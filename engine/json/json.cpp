@@ -257,109 +257,92 @@ std::size_t FindInvalidUtf8(const char* text, std::size_t size) {
     return std::string_view::npos;
 }
 
-// Extra output bytes of each input byte inside a JSON string: 1 for the short escapes
-// (\" \\ \n ...), 5 for the other control characters (\u00XX), 0 otherwise. Non-ASCII
-// bytes are counted separately, since invalid ones grow into U+FFFD.
-constexpr std::array<std::uint8_t, 256> MakeEscapeExtra() {
-    std::array<std::uint8_t, 256> t{};
-    for (int c = 0; c < 0x20; ++c) t[c] = 5;
-    for (int c : {'"', '\\', '\b', '\f', '\n', '\r', '\t'}) t[c] = 1;
-    return t;
-}
-constexpr std::array<std::uint8_t, 256> kEscapeExtra = MakeEscapeExtra();
-
-// The writer's fast path: for a byte that is copied or takes a two-character escape, its
-// output length and bytes; length 0 for the bytes that need the slow path (\u00XX escapes and
-// non-ASCII).
-struct FastEscapeTables {
-    std::array<std::uint8_t, 256> length{};
-    std::array<char, 256> first{};
-    std::array<char, 256> second{};
-};
-constexpr FastEscapeTables MakeFastEscapeTables() {
-    FastEscapeTables t{};
-    for (int c = 0x20; c < 0x80; ++c) {
-        t.length[c] = 1;
-        t.first[c] = static_cast<char>(c);
-    }
+// Two-character escapes of the bytes that have one ('n' for '\n', ...), 0 for the others.
+constexpr std::array<char, 128> MakeShortEscapes() {
+    std::array<char, 128> t{};
     const char pairs[][2] = {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'},
                              {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
-    for (const auto& pair : pairs) {
-        auto c = static_cast<unsigned char>(pair[0]);
-        t.length[c] = 2;
-        t.first[c] = '\\';
-        t.second[c] = pair[1];
-    }
+    for (const auto& pair : pairs) t[static_cast<unsigned char>(pair[0])] = pair[1];
     return t;
 }
-constexpr FastEscapeTables kFastEscape = MakeFastEscapeTables();
-constexpr const std::array<std::uint8_t, 256>& kFastLength = kFastEscape.length;
-constexpr const std::array<char, 256>& kFastFirst = kFastEscape.first;
-constexpr const std::array<char, 256>& kFastSecond = kFastEscape.second;
+constexpr std::array<char, 128> kShortEscape = MakeShortEscapes();
 
-// Writes text as a JSON string. The output size is worked out first, so the text is written
-// straight into the string's buffer with no per-character capacity checks.
+// The bytes of an 8-byte word that cannot be copied into a JSON string as they are (below 0x20,
+// '"', '\\', or 0x80 and above), as the high bit of each such byte. The lowest flagged byte is
+// always a real one (a borrow only runs upwards from it).
+inline std::uint64_t SpecialBytes(std::uint64_t x) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const std::uint64_t quote = x ^ (ones * '"'), backslash = x ^ (ones * '\\');
+    return ((x - ones * 0x20) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | x) & highs;
+}
+
+inline bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+// Writes text as a JSON string in one pass, straight into the string's buffer: plain bytes eight
+// at a time, the others escaped (invalid UTF-8 becomes U+FFFD).
 void AppendEscaped(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = begin + text.size();
-
-    std::size_t extra = 0;
-    bool nonAscii = false;
-    for (const auto* p = begin; p < end; ++p) {
-        extra += kEscapeExtra[*p];
-        nonAscii |= *p >= 0x80;
-    }
-    if (nonAscii) {
-        // Each byte that is not part of a well-formed sequence becomes U+FFFD (3 bytes).
-        for (const auto* p = begin; p < end;) {
-            if (*p < 0x80) {
-                ++p;
-            } else if (std::size_t len = Utf8SequenceLength(p, end)) {
-                p += len;
-            } else {
-                extra += 2;
-                ++p;
-            }
-        }
-    }
-
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    // Room for every byte as a two-character escape, the two quotes and one 8-byte store past
+    // the last byte. The longer escapes (\u00XX, U+FFFD), which are rare, make more room as they
+    // come, so this holds throughout: room left >= 2 x bytes left + 1 + 8.
+    constexpr std::size_t kSlack = 8;
     const std::size_t start = out.size();
-    out.resize(start + text.size() + extra + 2);
-    char* o = out.data() + start;
+    out.resize(start + 2 * text.size() + 2 + kSlack);
+    char* base = out.data();
+    char* o = base + start;
     *o++ = '"';
-    if (extra == 0) {
-        if (!text.empty()) std::memcpy(o, text.data(), text.size());
-        o += text.size();
-    } else {
-        for (const auto* p = begin; p < end;) {
-            unsigned char c = *p;
-            if (std::uint8_t len = kFastLength[c]) {
-                // Plain byte or two-character escape, without a branch on which. The second
-                // byte of a plain one is overwritten by what follows (at worst the closing
-                // quote), so it never lands outside the string.
-                o[0] = kFastFirst[c];
-                o[1] = kFastSecond[c];
-                o += len;
-                ++p;
-            } else if (c < 0x20) {
-                std::memcpy(o, "\\u00", 4);
-                o[4] = kHex[c >> 4];
-                o[5] = kHex[c & 0xF];
-                o += 6;
-                ++p;
-            } else if (std::size_t seq = Utf8SequenceLength(p, end)) {
-                std::memcpy(o, p, seq);
-                o += seq;
-                p += seq;
-            } else {
-                std::memcpy(o, "\xEF\xBF\xBD", 3);
-                o += 3;
-                ++p;
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            const std::uint64_t special = SpecialBytes(x);
+            std::memcpy(o, &x, 8);  // bytes past the plain ones are overwritten below
+            if (!special) {
+                o += 8;
+                p += 8;
+                continue;
             }
+            const auto plain = static_cast<std::size_t>(__builtin_ctzll(special) / 8);
+            o += plain;
+            p += plain;
+        } else if (IsPlain(*p)) {
+            *o++ = static_cast<char>(*p++);
+            continue;
+        }
+        const unsigned char c = *p;
+        if (c < 0x80 && kShortEscape[c]) {
+            o[0] = '\\';
+            o[1] = kShortEscape[c];
+            o += 2;
+            ++p;
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(o - base);
+        const std::size_t need = at + 6 + 2 * static_cast<std::size_t>(end - p) + 1 + kSlack;
+        if (need > out.size()) {
+            out.resize(need + 4 * static_cast<std::size_t>(end - p));
+            base = out.data();
+            o = base + at;
+        }
+        if (c < 0x80) {  // another control character
+            const char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            std::memcpy(o, u, 6);
+            o += 6;
+            ++p;
+        } else if (std::size_t seq = Utf8SequenceLength(p, end)) {
+            std::memcpy(o, p, seq);
+            o += seq;
+            p += seq;
+        } else {
+            std::memcpy(o, "\xEF\xBF\xBD", 3);
+            o += 3;
+            ++p;
         }
     }
-    *o = '"';
+    *o++ = '"';
+    out.resize(static_cast<std::size_t>(o - base));
 }
 
 // Non-finite values have no JSON number form; they are written as these strings.

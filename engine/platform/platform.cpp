@@ -35,6 +35,10 @@ struct Platform::Impl {
     std::unique_ptr<Window> window;
     std::unique_ptr<EglOffscreenContext> offscreen;
     std::unique_ptr<GlRenderer> renderer;
+    // Headless: the offscreen context is made at the first use that draws (a screenshot, a
+    // captured frame, the renderer asked for), not at Init: most headless runs never draw, and the
+    // context costs time and memory at launch.
+    bool offscreenTried = false;
     SdlInput input;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> controllers;
     bool quit = false;
@@ -46,6 +50,28 @@ struct Platform::Impl {
         if (window) window->MakeCurrent();
         else if (offscreen) offscreen->MakeCurrent();
     }
+
+    // Headless: makes the offscreen context and its renderer on the first call. False when there
+    // is no renderer (logged once, with the reason).
+    bool EnsureRenderer() {
+        if (renderer) return true;
+        if (!initialized || !options.headless || offscreenTried) return false;
+        offscreenTried = true;
+        std::string why;
+        offscreen = EglOffscreenContext::Create(&why);
+        if (offscreen) {
+            renderer = std::make_unique<GlRenderer>();
+            if (!renderer->Init(&why)) renderer.reset();
+        }
+        if (!renderer) {
+            offscreen.reset();
+            // Headless play goes on without pictures; only screenshots need the context.
+            Log::ErrorFormat("platform", "Screenshots are not available: {0}", why);
+            unavailable = why;
+        }
+        return renderer != nullptr;
+    }
+    std::string unavailable;  // why the offscreen context could not be made
 
     void UpdateGeometry() {
         if (!window) return;
@@ -145,17 +171,8 @@ bool Platform::Init(const PlatformOptions& options, std::string* error) {
         d.width = width;
         d.height = height;
         Canvas::SetScreenSize(width, height);
-        d.offscreen = EglOffscreenContext::Create(&why);
-        if (d.offscreen) {
-            d.renderer = std::make_unique<GlRenderer>();
-            if (!d.renderer->Init(&why)) d.renderer.reset();
-        }
-        if (!d.renderer) {
-            d.offscreen.reset();
-            // Headless play goes on without pictures; only screenshots need the context.
-            Log::ErrorFormat("platform", "Screenshots are not available: {0}", why);
-            if (error) *error = why;
-        }
+        d.offscreenTried = false;
+        d.unavailable.clear();
         d.initialized = true;
         currentPlatform = this;
         return true;
@@ -204,6 +221,7 @@ void Platform::Shutdown() {
     d.controllers.clear();
     d.window.reset();
     d.offscreen.reset();
+    d.offscreenTried = false;
     if (d.sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     d.sdlStarted = false;
     d.initialized = false;
@@ -212,7 +230,8 @@ void Platform::Shutdown() {
 
 bool Platform::initialized() const { return impl_->initialized; }
 bool Platform::headless() const { return impl_->options.headless; }
-bool Platform::canRender() const { return impl_->renderer != nullptr; }
+bool Platform::canRender() const { return impl_->EnsureRenderer(); }
+bool Platform::contextMade() const { return impl_->window != nullptr || impl_->offscreen != nullptr; }
 
 void Platform::PumpEvents() {
     Impl& d = *impl_;
@@ -263,8 +282,12 @@ void Platform::Present() {
 
 bool Platform::CaptureFrame(Runtime& runtime, int width, int height, FramePixels* pixels, std::string* error) {
     Impl& d = *impl_;
-    if (!d.renderer) {
-        if (error) *error = d.initialized ? "no OpenGL context to draw with" : "the platform is not started";
+    if (!d.EnsureRenderer()) {
+        if (error) {
+            if (!d.initialized) *error = "the platform is not started";
+            else if (d.unavailable.empty()) *error = "no OpenGL context to draw with";
+            else *error = "no OpenGL context to draw with (" + d.unavailable + ")";
+        }
         return false;
     }
     width = width > 0 ? width : d.width;
@@ -301,6 +324,9 @@ void Platform::RequestQuit() { impl_->quit = true; }
 bool Platform::Paused() const { return !impl_->focused; }
 int Platform::width() const { return impl_->width; }
 int Platform::height() const { return impl_->height; }
-GlRenderer* Platform::renderer() { return impl_->renderer.get(); }
+GlRenderer* Platform::renderer() {
+    impl_->EnsureRenderer();
+    return impl_->renderer.get();
+}
 
 }  // namespace engine

@@ -49,15 +49,17 @@ public:
     // The platform that was initialised last and is not shut down, or nullptr.
     static Platform* Current();
 
-    // Opens the window (or the offscreen context when headless). False with the reason in
-    // *error; a headless platform whose offscreen context cannot be made still runs, without
-    // screenshots (the error says why), and Init returns true.
+    // Opens the window. False with the reason in *error. Headless it always succeeds: the
+    // offscreen context is made at the first screenshot, captured frame or renderer() call; if it
+    // cannot be made the game still runs, without screenshots (logged once, with the reason).
     bool Init(const PlatformOptions& options, std::string* error);
     void Shutdown();
     bool initialized() const;
     bool headless() const;
-    // Screenshots can be drawn (a context and a renderer exist).
+    // Screenshots can be drawn (a context and a renderer exist; headless, this makes them).
     bool canRender() const;
+    // A drawing context exists now (headless: only after the first drawing use).
+    bool contextMade() const;
 
     // The input step: window events into engine::Input (touches, keys, controllers), focus and
     // close handling, then Input::BeginFrame(). Headless it only begins the input frame.
@@ -85,6 +87,7 @@ public:
     // The frame size in pixels (the window's drawable size, or the offscreen size).
     int width() const;
     int height() const;
+    // The renderer (headless: made on the first call), or nullptr when there is no context.
     GlRenderer* renderer();
 
 private:

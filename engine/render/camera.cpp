@@ -19,11 +19,24 @@ float Aspect(float width, float height) {
 }  // namespace
 
 Camera* Camera::main() {
+    // Kept until anything changes that could change the answer (a camera added, enabled or
+    // destroyed, an object activated, re-tagged or moved, a scene loaded, another runtime).
+    static Runtime* cachedRuntime = nullptr;
+    static uint64_t cachedAt = 0;
+    static Camera* cached = nullptr;
     Runtime* runtime = Runtime::Current();
     if (!runtime) return nullptr;
-    for (Camera* camera : runtime->FindObjectsOfType<Camera>())
-        if (camera->enabled() && camera->CompareTag(MAIN_CAMERA_TAG)) return camera;
-    return nullptr;
+    if (runtime == cachedRuntime && cachedAt == detail::sceneChanges) return cached;
+    Camera* found = nullptr;
+    for (Camera* camera : runtime->ComponentsOfType<Camera>()) {
+        if (!camera->Alive() || !camera->gameObject().Alive() || !camera->gameObject().activeInHierarchy()) continue;
+        if (!camera->enabled() || !camera->CompareTag(MAIN_CAMERA_TAG)) continue;
+        if (!found || runtime->ComesFirst(camera->gameObject(), found->gameObject())) found = camera;
+    }
+    cachedRuntime = runtime;
+    cachedAt = detail::sceneChanges;
+    cached = found;
+    return found;
 }
 
 float Camera::SafeNear() const {

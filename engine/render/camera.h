@@ -43,8 +43,8 @@ public:
     }
 
     // The first enabled camera on an active object tagged "MainCamera" in the current scene (then
-    // among the objects kept across loads), or nullptr when there is none or no runtime. Looked up
-    // on every call; callers that ask every frame keep the result in a Ref.
+    // among the objects kept across loads), or nullptr when there is none or no runtime. The
+    // answer is kept until a camera, an object's state or the scene changes.
     static Camera* main();
 
     // True when the layer (0..31) is in cullingMask.

@@ -71,14 +71,33 @@ void MeshRenderer::SetVisible(bool visible) {
 
 Bounds MeshRenderer::bounds() const {
     const Transform& t = transform();
-    const MeshFilter* filter = GetComponent<MeshFilter>();
-    if (!filter || !filter->sharedMesh) return Bounds(t.position(), Vector3::Zero());
-    const Bounds local = filter->sharedMesh->bounds;
+    BoundsCache& cache = boundsCache_;
+    // A filter added or destroyed counts as a scene change, so the pointer is looked up again
+    // before a destroyed filter could be read.
+    if (!cache.valid || cache.filterFoundAt != detail::sceneChanges) {
+        cache.filter = GetComponent<MeshFilter>();
+        cache.filterFoundAt = detail::sceneChanges;
+    }
+    const MeshFilter* filter = cache.filter;
+    const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
+    if (cache.valid && cache.transformChanges == t.changeCount() && cache.mesh == mesh &&
+        (!mesh || cache.local == mesh->bounds))
+        return cache.world;
+    cache.valid = true;
+    cache.transformChanges = t.changeCount();
+    cache.mesh = mesh;
+    if (!mesh) {
+        cache.world = Bounds(t.position(), Vector3::Zero());
+        return cache.world;
+    }
+    const Bounds local = mesh->bounds;
+    cache.local = local;
     const Vector3 lo = local.min(), hi = local.max();
     Bounds world(t.TransformPoint(lo), Vector3::Zero());
     for (int corner = 1; corner < 8; ++corner)
         world.Encapsulate(t.TransformPoint({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
                                             corner & 4 ? hi.z : lo.z}));
+    cache.world = world;
     return world;
 }
 

@@ -21,6 +21,9 @@
 
 namespace engine {
 
+class Mesh;
+class MeshFilter;
+
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
@@ -57,7 +60,8 @@ public:
     void SetVisible(bool visible);
 
     // World-space box around the MeshFilter's mesh on this object (its transform applied), or an
-    // empty box at the object's position without a mesh.
+    // empty box at the object's position without a mesh. Kept between calls and worked out again
+    // when the transform (or a parent), the mesh or the mesh's bounds change.
     Bounds bounds() const;
 
     template <class F> void Fields(F&& f) { f("sharedMaterials", materials_); }
@@ -69,6 +73,19 @@ private:
     // The copies this renderer made or was given as its own; a slot is owned when it holds one.
     MaterialList owned_;
     bool isVisible_ = false;
+
+    // The last bounds() and what it was worked out from.
+    struct BoundsCache {
+        bool valid = false;
+        // The object's MeshFilter as last found, good while nothing in the scenes changed.
+        const MeshFilter* filter = nullptr;
+        uint64_t filterFoundAt = 0;  // detail::sceneChanges then
+        uint32_t transformChanges = 0;
+        const Mesh* mesh = nullptr;
+        Bounds local;
+        Bounds world;
+    };
+    mutable BoundsCache boundsCache_;
 };
 
 }  // namespace engine

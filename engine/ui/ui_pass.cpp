@@ -78,10 +78,10 @@ void DrawUiCanvases(Runtime& runtime, UiPainter& painter) {
             painter.SetClip(RectMask::ClipOf(object));
             for (Component* component : object.Components()) {
                 if (!component->enabled()) continue;
-                if (auto* image = dynamic_cast<Image*>(component))
-                    DrawImage(*image, painter);
-                else if (auto* text = dynamic_cast<Text*>(component))
-                    DrawText(*text, painter);
+                if (detail::ComponentIs<Image>(*component))
+                    DrawImage(*static_cast<Image*>(component), painter);
+                else if (detail::ComponentIs<Text>(*component))
+                    DrawText(*static_cast<Text*>(component), painter);
             }
             return true;
         });

@@ -34,29 +34,61 @@ void FillMap(OrderedMap<V>& map, const std::vector<Pair>& list, const char* kind
     }
 }
 
+// The text of a pair object around its key and value, as the record serializer writes a pair:
+// {"key":<key>,"value":<value>}, the member names taken from the pair's own field list.
+template <class Pair>
+struct PairFrame {
+    std::string open;    // {"key":
+    std::string middle;  // ,"value":
+    PairFrame() {
+        Pair probe;
+        int field = 0;
+        probe.Fields([&](const char* name, auto&) {
+            std::string& part = field++ == 0 ? open : middle;
+            engine::JsonWriter w(part);
+            if (&part == &open) part.push_back('{');
+            else part.push_back(',');
+            w.Key(name);
+        });
+    }
+};
+
 // Appends the list of a kind as the record serializer writes it: the pair objects in map order,
-// each taken from its fragment, stale fragments written first from the kind's own pair type.
+// an unchanged one copied from the last text, a stale one written here; each one's place in the
+// new text is kept for the next write.
 template <class Pair, class V>
-void AppendList(std::string& out, const OrderedMap<V>& map, std::vector<std::string>& fragments) {
+void AppendList(std::string& out, const std::string& last, const OrderedMap<V>& map,
+                std::vector<Data::Fragment>& fragments) {
+    static const PairFrame<Pair> frame;
     fragments.resize(map.Size());
     size_t i = 0;
     for (const auto& [key, value] : map) {
-        std::string& fragment = fragments[i];
-        if (fragment.empty()) fragment = engine::Json::Write(Pair(key, value));
+        Data::Fragment& fragment = fragments[i];
         if (i) out.push_back(',');
-        out.append(fragment);
+        const size_t start = out.size();
+        if (fragment.length) {
+            out.append(last, fragment.offset, fragment.length);
+        } else {
+            out.append(frame.open);
+            engine::JsonWriter keyWriter(out);
+            keyWriter.String(key);
+            out.append(frame.middle);
+            engine::JsonWriter valueWriter(out);
+            engine::detail::JsonWriteValue(valueWriter, value);
+            out.push_back('}');
+        }
+        fragment.offset = static_cast<uint32_t>(start);
+        fragment.length = static_cast<uint32_t>(out.size() - start);
         ++i;
     }
 }
 
 }  // namespace
 
-void Data::WriteJson(std::string& out) {
+const std::string& Data::WriteJson() {
+    std::string& out = spare_;
     out.clear();
-    size_t size = 2;
-    for (const auto* fragments : {&intFragments_, &floatFragments_, &stringFragments_, &longFragments_})
-        for (const std::string& fragment : *fragments) size += fragment.size() + 1;
-    out.reserve(size + 64);  // stale fragments count as empty; a changed entry may grow the text
+    out.reserve(written_.size() + 64);  // a changed entry may grow the text
 
     // The frame comes from the record's own field list, so the member names and their order
     // are the serializer's; only the list contents are assembled here.
@@ -67,18 +99,20 @@ void Data::WriteJson(std::string& out) {
         w.StartArray();
         using Pair = typename std::decay_t<decltype(list)>::value_type;
         if constexpr (std::is_same_v<Pair, IntValue>)
-            AppendList<Pair>(out, intValues_, intFragments_);
+            AppendList<Pair>(out, written_, intValues_, intFragments_);
         else if constexpr (std::is_same_v<Pair, FloatValue>)
-            AppendList<Pair>(out, floatValues_, floatFragments_);
+            AppendList<Pair>(out, written_, floatValues_, floatFragments_);
         else if constexpr (std::is_same_v<Pair, StringValue>)
-            AppendList<Pair>(out, stringValues_, stringFragments_);
+            AppendList<Pair>(out, written_, stringValues_, stringFragments_);
         else {
             static_assert(std::is_same_v<Pair, LongValue>, "a list of the store without its map");
-            AppendList<Pair>(out, longValues_, longFragments_);
+            AppendList<Pair>(out, written_, longValues_, longFragments_);
         }
         w.EndArray();
     });
     w.EndObject();
+    written_.swap(spare_);
+    return written_;
 }
 
 void Data::DeleteAll() {
@@ -103,7 +137,7 @@ void Data::WriteDictionary() {
     FillMap(stringValues_, strings, "strings");
     FillMap(longValues_, longs, "longs");
     // Every entry is new: no fragment is written yet.
-    auto reset = [](std::vector<std::string>& fragments, size_t size) {
+    auto reset = [](std::vector<Fragment>& fragments, size_t size) {
         fragments.clear();
         fragments.resize(size);
     };

@@ -101,17 +101,28 @@ public:
     // value and logs the key; every other value survives.
     void WriteDictionary();
 
-    // The store's JSON text into `out` (old content replaced, capacity reused): byte for byte
-    // what ReadDictionary followed by engine::Json::Write of the store gives. Each entry's pair
-    // object ({"key":...,"value":...}) is kept from the last write and written anew only after
-    // its value changed, so saving a large store after a few changes costs little more than
-    // copying its text. The lists are skipped, neither read nor filled: they stay as the last
-    // ReadDictionary or read left them, and only callers of ReadDictionary look at them.
-    void WriteJson(std::string& out);
+    // The store's JSON text: byte for byte what ReadDictionary followed by engine::Json::Write
+    // of the store gives. The store keeps the text (valid until the next WriteJson or until the
+    // store goes), with the place of each entry's pair object ({"key":...,"value":...}) in it: the
+    // next write copies the pair objects of unchanged entries from there and writes only changed
+    // ones anew, so saving a large store after a few changes costs little more than copying its
+    // text. Two buffers take turns, so after the first saves a write allocates nothing. The lists
+    // are skipped, neither read nor filled: they stay as the last ReadDictionary or read left
+    // them, and only callers of ReadDictionary look at them.
+    const std::string& WriteJson();
+    // The text the last WriteJson gave ("" before the first), without writing again.
+    const std::string& LastJson() const { return written_; }
 
     // Counts changes of the live store (sets, deletes, reads from the lists), so that an owner
     // can tell whether a text it wrote earlier still matches the store.
     uint64_t Revision() const { return revision_; }
+
+    // Where an entry's pair object sits in the last written text; length 0 when it has to be
+    // written anew (a pair object is never empty text).
+    struct Fragment {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
 
 private:
     template <class T>
@@ -124,18 +135,19 @@ private:
     OrderedMap<float> floatValues_;
     OrderedMap<std::string> stringValues_;
     OrderedMap<int64_t> longValues_;
-    // Written pair objects of each map's entries, at the entries' places; an empty fragment is
-    // stale (a pair object is never empty text). Kept the same length as its map.
-    std::vector<std::string> intFragments_;
-    std::vector<std::string> floatFragments_;
-    std::vector<std::string> stringFragments_;
-    std::vector<std::string> longFragments_;
+    // Pair objects of each map's entries, at the entries' places (at most as long as its map).
+    std::vector<Fragment> intFragments_;
+    std::vector<Fragment> floatFragments_;
+    std::vector<Fragment> stringFragments_;
+    std::vector<Fragment> longFragments_;
+    std::string written_;  // the last text WriteJson gave; the fragments point into it
+    std::string spare_;    // the buffer the next text is assembled in
     uint64_t revision_ = 0;
 
     // An entry's value changed (or the entry is new): its fragment is stale.
-    void Changed(std::vector<std::string>& fragments, size_t place) {
+    void Changed(std::vector<Fragment>& fragments, size_t place) {
         if (place < fragments.size())
-            fragments[place].clear();  // keeps the capacity for the rewrite
+            fragments[place].length = 0;
         else
             fragments.resize(place + 1);
         ++revision_;

@@ -10,25 +10,23 @@
 
 namespace {
 
-// A loaded store and the text it was last written as. A save of a store that has not changed
-// since its last write stores that text again; after a change the text is assembled from the
-// entries' cached pair objects, of which only the changed ones are written anew. Saving skips
-// the store's lists (nothing reads a loaded store's lists), so they are not copied on each save.
+// A loaded store and whether the text it last wrote is still its text. A save of a store that
+// has not changed since its last write stores that text again; after a change the text is
+// assembled from the entries' cached pair objects, of which only the changed ones are written
+// anew. The store keeps the text, and it goes to the preferences from there without a copy.
+// Saving skips the store's lists (nothing reads a loaded store's lists).
 struct LoadedStore {
     Zu::Data::Data data;
     std::optional<uint64_t> writtenRevision;
-    std::string writtenText;
     // The entry's text that did not read as a store and could not be copied aside: saving over
     // it would destroy the only copy.
     std::optional<std::string> unkeptText;
     bool lastSaveFailed = false;
 
     const std::string& Text() {
-        if (writtenRevision != data.Revision()) {
-            data.WriteJson(writtenText);
-            writtenRevision = data.Revision();
-        }
-        return writtenText;
+        if (writtenRevision == data.Revision()) return data.LastJson();
+        writtenRevision = data.Revision();
+        return data.WriteJson();
     }
 };
 

@@ -81,16 +81,28 @@ void main() {
 }
 )";
 
+// Screen quads come in batches: every quad carries its tint, its texture's slot among the
+// batch's textures, whether the texture is coverage only (text) and its radial fill.
 constexpr const char* SCREEN_VERTEX = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;  // pixels from the bottom-left of the target
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;     // 0..1 across the drawn rectangle
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aParams;    // texture slot, alpha only (0/1), fill amount
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec2 vLocal;
+out vec4 vColor;
+flat out int vSlot;
+flat out int vAlphaOnly;
+flat out float vFill;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
+    vColor = aColor;
+    vSlot = int(aParams.x + 0.5);
+    vAlphaOnly = int(aParams.y + 0.5);
+    vFill = aParams.z;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -98,21 +110,31 @@ void main() {
 constexpr const char* SCREEN_FRAGMENT = R"(#version 330 core
 in vec2 vUv;
 in vec2 vLocal;
-uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform int uAlphaOnly;    // text: the texture's alpha is coverage, its colour is ignored
-uniform int uRadialFill;   // clockwise from the top, fillAmount of the full turn shown
-uniform float uFillAmount;
+in vec4 vColor;
+flat in int vSlot;
+flat in int vAlphaOnly;  // text: the texture's alpha is coverage, its colour is ignored
+flat in float vFill;     // below 1: clockwise from the top, this share of the full turn shown
+uniform sampler2D uTex[8];
 out vec4 fragColor;
 void main() {
-    if (uRadialFill != 0) {
+    // Derivatives before any branch, so every slot samples at the right level.
+    vec2 dx = dFdx(vUv), dy = dFdy(vUv);
+    if (vFill < 1.0) {
         vec2 d = vLocal - vec2(0.5);
         float turn = atan(d.x, d.y) / 6.28318530718;
         if (turn < 0.0) turn += 1.0;
-        if (turn > uFillAmount) discard;
+        if (turn > vFill) discard;
     }
-    vec4 t = texture(uTex, vUv);
-    fragColor = uAlphaOnly != 0 ? vec4(uColor.rgb, uColor.a * t.a) : t * uColor;
+    vec4 t;
+    if (vSlot == 0) t = textureGrad(uTex[0], vUv, dx, dy);
+    else if (vSlot == 1) t = textureGrad(uTex[1], vUv, dx, dy);
+    else if (vSlot == 2) t = textureGrad(uTex[2], vUv, dx, dy);
+    else if (vSlot == 3) t = textureGrad(uTex[3], vUv, dx, dy);
+    else if (vSlot == 4) t = textureGrad(uTex[4], vUv, dx, dy);
+    else if (vSlot == 5) t = textureGrad(uTex[5], vUv, dx, dy);
+    else if (vSlot == 6) t = textureGrad(uTex[6], vUv, dx, dy);
+    else t = textureGrad(uTex[7], vUv, dx, dy);
+    fragColor = vAlphaOnly != 0 ? vec4(vColor.rgb, vColor.a * t.a) : t * vColor;
 }
 )";
 
@@ -198,12 +220,10 @@ bool GlPrograms::Build(std::string* error) {
     if (!screen.id) return false;
     screen.screen = glGetUniformLocation(screen.id, "uScreen");
     screen.tex = glGetUniformLocation(screen.id, "uTex");
-    screen.color = glGetUniformLocation(screen.id, "uColor");
-    screen.alphaOnly = glGetUniformLocation(screen.id, "uAlphaOnly");
-    screen.radialFill = glGetUniformLocation(screen.id, "uRadialFill");
-    screen.fillAmount = glGetUniformLocation(screen.id, "uFillAmount");
     glUseProgram(screen.id);
-    glUniform1i(screen.tex, 0);
+    GLint units[GlScreenProgram::TEXTURE_SLOTS];
+    for (int i = 0; i < GlScreenProgram::TEXTURE_SLOTS; ++i) units[i] = i;
+    glUniform1iv(screen.tex, GlScreenProgram::TEXTURE_SLOTS, units);
     glUseProgram(0);
     return true;
 }

@@ -22,9 +22,10 @@ struct GlMeshProgram {
 };
 
 struct GlScreenProgram {
+    static constexpr int TEXTURE_SLOTS = 8;  // textures one batch of screen quads can use
     GLuint id = 0;
-    GLint screen = -1, tex = -1, color = -1, alphaOnly = -1;
-    GLint radialFill = -1, fillAmount = -1;
+    GLint screen = -1;
+    GLint tex = -1;  // uTex[TEXTURE_SLOTS], bound to units 0..TEXTURE_SLOTS-1
 };
 
 struct GlPrograms {

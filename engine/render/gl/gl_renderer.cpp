@@ -40,23 +40,40 @@ constexpr float TEXT_DISPLAY_LINE_HEIGHT = 1.0f;
 // A lens flare's glow diameter at brightness 1, as a share of the view's height.
 constexpr float FLARE_SIZE = 0.25f;
 
-bool InFrustum(const Bounds& bounds, const Matrix4x4& viewProj) {
-    const Vector3 lo = bounds.min(), hi = bounds.max();
-    int outside[6] = {};
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector4 c = viewProj * Vector4(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
-                                             corner & 4 ? hi.z : lo.z, 1.0f);
-        outside[0] += c.x < -c.w;
-        outside[1] += c.x > c.w;
-        outside[2] += c.y < -c.w;
-        outside[3] += c.y > c.w;
-        outside[4] += c.z < -c.w;
-        outside[5] += c.z > c.w;
+// The six planes of a view's frustum in world space, from its view-projection matrix: a point p
+// is inside plane i when dot(n, p) + d >= 0 (left, right, bottom, top, near, far; not normalised).
+struct Frustum {
+    struct Plane {
+        float x, y, z, w;
+    };
+    Plane planes[6];
+
+    explicit Frustum(const Matrix4x4& m) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int side = 0; side < 2; ++side) {
+                const float sign = side ? -1.0f : 1.0f;
+                planes[axis * 2 + side] = {m(3, 0) + sign * m(axis, 0), m(3, 1) + sign * m(axis, 1),
+                                           m(3, 2) + sign * m(axis, 2), m(3, 3) + sign * m(axis, 3)};
+            }
+        }
     }
-    for (int n : outside)
-        if (n == 8) return false;
-    return true;
-}
+
+    // False only when the whole box lies outside one plane: its corner furthest along the
+    // plane's normal is still outside (the same answer as testing all eight corners in clip space).
+    bool Overlaps(const Bounds& box) const {
+        const Vector3 c = box.center, e = box.extents;
+        for (const Plane& p : planes) {
+            const float centre = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+            const float reach = std::fabs(p.x) * e.x + std::fabs(p.y) * e.y + std::fabs(p.z) * e.z;
+            if (centre + reach < 0) return false;
+        }
+        return true;
+    }
+};
+
+// Whether a component is in a state to be drawn or searched: alive, on a live object that is
+// active in the hierarchy.
+bool InScene(const Component& c) { return c.Alive() && c.gameObject().Alive() && c.gameObject().activeInHierarchy(); }
 
 // Families that are drawn by their kind as they stand; any other name is drawn lit, with a
 // warning once per name.
@@ -102,19 +119,43 @@ struct DrawItem {
 
 Camera* FindRenderCamera(Runtime& runtime) {
     if (Camera* main = Camera::main()) return main;
-    for (Camera* camera : runtime.FindObjectsOfType<Camera>())
-        if (camera->enabled() && !camera->targetTexture) return camera;
-    return nullptr;
+    Camera* found = nullptr;
+    for (Camera* camera : runtime.ComponentsOfType<Camera>()) {
+        if (!InScene(*camera) || !camera->enabled() || camera->targetTexture) continue;
+        if (!found || runtime.ComesFirst(camera->gameObject(), found->gameObject())) found = camera;
+    }
+    return found;
 }
 
 void UpdateVisibility(Runtime& runtime, float aspect) {
+    auto renderers = runtime.ComponentsOfType<MeshRenderer>();
+    if (renderers.empty()) return;
     Camera* camera = FindRenderCamera(runtime);
-    const Matrix4x4 viewProj =
-        camera ? camera->ProjectionMatrix(aspect) * camera->worldToCameraMatrix() : Matrix4x4::Identity();
-    for (MeshRenderer* renderer : runtime.FindObjectsOfType<MeshRenderer>()) {
+    const Frustum frustum(camera ? camera->ProjectionMatrix(aspect) * camera->worldToCameraMatrix()
+                                 : Matrix4x4::Identity());
+    // Visibility is decided for every renderer first; the changes are then reported in hierarchy
+    // order, skipping renderers that a notification destroyed or deactivated.
+    std::vector<std::pair<MeshRenderer*, bool>> changes;
+    for (MeshRenderer* renderer : renderers) {
+        if (!InScene(*renderer)) continue;
         const bool visible = camera && renderer->enabled() && camera->DrawsLayer(renderer->gameObject().layer()) &&
-                             InFrustum(renderer->bounds(), viewProj);
-        renderer->SetVisible(visible);
+                             frustum.Overlaps(renderer->bounds());
+        if (visible != renderer->isVisible()) changes.emplace_back(renderer, visible);
+    }
+    if (changes.empty()) return;
+    std::vector<size_t> order(1, 0);
+    if (changes.size() > 1) {
+        std::vector<const SceneObject*> objects;
+        objects.reserve(changes.size());
+        for (const auto& change : changes) objects.push_back(&change.first->gameObject());
+        order = runtime.HierarchyOrder(objects);
+    }
+    std::vector<Ref<MeshRenderer>> refs;
+    refs.reserve(changes.size());
+    for (const auto& change : changes) refs.emplace_back(change.first);
+    for (size_t i : order) {
+        MeshRenderer* renderer = refs[i].Get();
+        if (renderer && InScene(*renderer)) renderer->SetVisible(changes[i].second);
     }
 }
 
@@ -278,11 +319,12 @@ struct GlRenderer::Impl {
         const Vector3 cameraPos = camera.transform().position();
         SetLighting(runtime, cameraPos, viewProj);
 
+        const Frustum frustum(viewProj);
         std::vector<DrawItem> opaque, transparent;
         for (MeshRenderer* renderer : runtime.FindObjectsOfType<MeshRenderer>()) {
             bool visible = renderer->enabled() && camera.DrawsLayer(renderer->gameObject().layer());
             const Bounds bounds = renderer->bounds();
-            visible = visible && InFrustum(bounds, viewProj);
+            visible = visible && frustum.Overlaps(bounds);
             if (setVisibility) renderer->SetVisible(visible);
             if (!visible) continue;
             const MeshFilter* filter = renderer->GetComponent<MeshFilter>();

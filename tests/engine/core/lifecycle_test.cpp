@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
@@ -166,6 +168,38 @@ TEST(Lifecycle, DestroyedObjectReadsGoneAtOnceAndIsDeletedAtTheFlush) {
     EXPECT_EQ(childProbe.Get(), nullptr);
     EXPECT_TRUE(runtime.scene().RootObjects().empty());
     EXPECT_EQ(log, (HookLog{"C.Awake", "C.OnEnable", "C.OnDisable", "C.OnDestroy"}));
+}
+
+// Puts a live object below its own (dying) object from OnDestroy.
+struct AdoptsOnDestroy : Component {
+    Ref<SceneObject> adopt;
+    void OnDestroy() override {
+        if (adopt) adopt->transform().SetParent(&transform());
+    }
+};
+
+TEST(Lifecycle, TheFlushTakesDestroyedObjectsOffTheirListsAndKeepsTheRestInOrder) {
+    Runtime runtime;
+    SceneObject* parent = runtime.CreateObject("parent");
+    std::vector<SceneObject*> children;
+    for (const char* name : {"c0", "c1", "c2", "c3", "c4"}) children.push_back(runtime.CreateObject(name, parent));
+    SceneObject* r1 = runtime.CreateObject("r1");
+    SceneObject* r2 = runtime.CreateObject("r2");
+    SceneObject* survivor = runtime.CreateObject("survivor");
+    r2->AddComponent<AdoptsOnDestroy>()->adopt = Ref<SceneObject>(survivor);
+    Destroy(children[1]);
+    Destroy(children[3]);
+    Destroy(r1);
+    Destroy(r2);
+    runtime.RunFrame();
+    std::vector<std::string> left;
+    for (Transform* t : parent->transform().children()) left.push_back(t->gameObject().name());
+    EXPECT_EQ(left, (std::vector<std::string>{"c0", "c2", "c4"}));
+    // The object adopted by a dying one went with it in the next round of the same flush.
+    std::vector<std::string> roots;
+    for (SceneObject* o : runtime.scene().RootObjects()) roots.push_back(o->name());
+    EXPECT_EQ(roots, std::vector<std::string>{"parent"});
+    EXPECT_EQ(runtime.scene().ObjectCount(), 4u);
 }
 
 TEST(Lifecycle, StartRunsOnceBeforeTheFirstUpdateEvenForComponentsAddedMidFrame) {

@@ -227,6 +227,26 @@ TEST_F(RoutineTest, StopAllEndsOnlyThatOwnersRoutines) {
     EXPECT_EQ(scheduler.Count(), 0u);
 }
 
+TEST_F(RoutineTest, AnOwnersRoutinesAreFoundAfterOthersEndedOrStopped) {
+    // Routines of one owner interleaved with another's, some ending on their own: StopAll still
+    // finds exactly the owner's live ones.
+    RoutineId shortOne = scheduler.Start(MarkEveryFrame(&trace, "short", 1), &owner1);
+    scheduler.Start(MarkEveryFrame(&trace, "b", 10), &owner2);
+    RoutineId longOne = scheduler.Start(MarkEveryFrame(&trace, "long", 10), &owner1);
+    Frames(3);
+    EXPECT_FALSE(scheduler.IsRunning(shortOne));
+    EXPECT_EQ(scheduler.Count(&owner1), 1u);
+    RoutineId later = scheduler.Start(MarkEveryFrame(&trace, "later", 10), &owner1);
+    scheduler.Stop(longOne);
+    EXPECT_TRUE(scheduler.IsRunning(later));
+    scheduler.StopAll(&owner1);
+    EXPECT_FALSE(scheduler.IsRunning(later));
+    EXPECT_EQ(scheduler.Count(&owner1), 0u);
+    EXPECT_EQ(scheduler.Count(&owner2), 1u);
+    scheduler.StopAll(&owner1);  // nothing left: nothing happens
+    EXPECT_EQ(scheduler.Count(), 1u);
+}
+
 Routine Immediate(Trace* t) {
     t->push_back("ran");
     co_return;

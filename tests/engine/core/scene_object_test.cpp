@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/layer_mask.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -83,6 +87,82 @@ TEST(SceneObjectFind, ObjectsOfTypeAndByNameOrPath) {
     EXPECT_EQ(scene.Find("root/nothing"), nullptr);
     EXPECT_EQ(car.root->transform().Find("body/wheelFL"), &car.wheelFL->transform());
     EXPECT_EQ(car.root->transform().Find("body/missing"), nullptr);
+}
+
+template <class T>
+std::vector<T*> Listed(Runtime& runtime) {
+    std::vector<T*> out;
+    for (T* c : runtime.ComponentsOfType<T>()) out.push_back(c);
+    return out;
+}
+
+TEST(SceneObjectFind, ListsByTypeFollowAddsDestroysLoadsAndKeptObjects) {
+    Runtime runtime;
+    Car car(runtime);
+    // Built on the first ask in hierarchy order, inactive ones included, derived types too.
+    EXPECT_EQ(Listed<Wheel>(runtime), (std::vector<Wheel*>{car.frontInactive, car.rear, car.hubcapWheel}));
+    EXPECT_EQ(Listed<FrontWheel>(runtime), (std::vector<FrontWheel*>{car.frontInactive, car.hubcapWheel}));
+    auto* spare = car.body->AddComponent<FrontWheel>();
+    EXPECT_EQ(Listed<Wheel>(runtime).back(), spare) << "added ones come last";
+
+    Destroy(car.rear);
+    EXPECT_FALSE(Listed<Wheel>(runtime)[1]->Alive()) << "destroyed: still listed until the flush, reads gone";
+    runtime.RunFrame();
+    EXPECT_EQ(Listed<Wheel>(runtime), (std::vector<Wheel*>{car.frontInactive, car.hubcapWheel, spare}));
+
+    // A dormant scene's components join when it is loaded; kept objects stay across the switch.
+    SceneObject* kept = runtime.CreateObject("kept");
+    auto* keptWheel = kept->AddComponent<Wheel>();
+    DontDestroyOnLoad(*kept);
+    auto next = std::make_unique<Scene>("Next", 1);
+    SceneObject* dormant = next->CreateObject("dormant");
+    auto* dormantWheel = dormant->AddComponent<FrontWheel>();
+    EXPECT_EQ(Listed<Wheel>(runtime).size(), 4u) << "nothing of a dormant scene";
+    runtime.LoadScene(std::move(next));
+    EXPECT_EQ(Listed<Wheel>(runtime), (std::vector<Wheel*>{keptWheel, dormantWheel}));
+    EXPECT_EQ(Listed<Body>(runtime), std::vector<Body*>{});
+}
+
+// Asks for its type's list in Awake: every object of the scene being loaded is there already.
+struct CountsWheelsOnAwake : Component {
+    static inline size_t last = 0;
+    void Awake() override { last = Runtime::Current()->ComponentsOfType<Wheel>().size(); }
+};
+
+TEST(SceneObjectFind, ALoadedScenesComponentsAreListedBeforeItsFirstAwake) {
+    Runtime runtime;
+    auto scene = std::make_unique<Scene>("Garage", 1);
+    scene->CreateObject("first")->AddComponent<CountsWheelsOnAwake>();
+    scene->CreateObject("second")->AddComponent<Wheel>();
+    scene->CreateObject("third")->AddComponent<FrontWheel>();
+    runtime.LoadScene(std::move(scene));
+    EXPECT_EQ(CountsWheelsOnAwake::last, 2u);
+}
+
+TEST(SceneObjectFind, AVisitWalksTheRootsOfItsStartWhateverTheVisitorDoes) {
+    Runtime runtime;
+    for (const char* name : {"a", "b", "c"}) runtime.CreateObject(name);
+    std::vector<std::string> seen;
+    runtime.scene().VisitObjects(false, [&](SceneObject& o) {
+        seen.push_back(o.name());
+        if (o.name() == "a") {
+            runtime.CreateObject("late");                                // a new root: not visited
+            runtime.scene().Find("c")->transform().SetAsFirstSibling();  // reordered: the old order holds
+            // A nested visit while the outer one holds its copy.
+            size_t inner = 0;
+            runtime.scene().VisitObjects(false, [&](SceneObject&) { return ++inner > 0; });
+            EXPECT_EQ(inner, 4u);
+        }
+        if (o.name() == "b") Destroy(runtime.scene().Find("c"));  // destroyed: skipped
+        return true;
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
+    seen.clear();
+    runtime.scene().VisitObjects(false, [&](SceneObject& o) {
+        seen.push_back(o.name());
+        return o.name() != "b";  // stops
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(SceneObjectTags, TagsLayersAndMasks) {

@@ -163,6 +163,36 @@ TEST(JsonRecord, TextsAreEscapedAndRoundTrip) {
     }
 }
 
+TEST(JsonRecord, EscapesAreRightAtEveryPlaceOfALongerText) {
+    // The writer copies plain text eight bytes at a time: a byte to escape must be found wherever
+    // it sits in such a block, and a run of long escapes must find room.
+    struct Piece {
+        std::string raw;
+        std::string written;
+    };
+    const Piece pieces[] = {
+        {"\"", "\\\""}, {"\\", "\\\\"}, {"\n", "\\n"}, {"\x01", "\\u0001"},
+        {"\xc3\xa9", "\xc3\xa9"}, {"\xe4\xb8\xad", "\xe4\xb8\xad"}, {"\xff", "\xEF\xBF\xBD"},
+        {"~", "~"}, {" ", " "},
+    };
+    const std::string plain = "abcdefghijklmnopqrstuvwx";
+    for (const Piece& piece : pieces) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::string raw = plain.substr(0, at) + piece.raw + plain.substr(at);
+            const std::string expected = "{\"s\":\"" + plain.substr(0, at) + piece.written + plain.substr(at) + "\"}";
+            EXPECT_EQ(Json::Write(Text{raw}), expected) << "piece " << piece.written << " at " << at;
+        }
+    }
+    std::string controls(300, '\x1f');
+    std::string expected = "{\"s\":\"";
+    for (int i = 0; i < 300; ++i) expected += "\\u001F";
+    EXPECT_EQ(Json::Write(Text{controls}), expected + "\"}");
+    std::string bad(300, '\xff');
+    auto back = Json::Read<Text>(Json::Write(Text{bad + "end"}));
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.record->s.size(), 300u * 3 + 3);
+}
+
 TEST(JsonRecord, InvalidUtf8IsWrittenAsReplacementCharacters) {
     const std::string cases[] = {
         "\xff", "\xc3", "a\x80z", "\xed\xa0\x80" /* encoded surrogate */,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/runtime.h"
 #include "engine/math/mathf.h"
@@ -84,6 +85,47 @@ TEST_F(RenderCameraTest, MainIsTheEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), nullptr);
     camera->gameObject().SetTag("MainCamera");
     EXPECT_EQ(Camera::main(), camera);
+}
+
+TEST_F(RenderCameraTest, MainFollowsEveryChangeThatCanChangeIt) {
+    // Camera::main keeps its answer between calls; each of these changes must be seen at once.
+    camera->gameObject().SetTag("MainCamera");
+    ASSERT_EQ(Camera::main(), camera);
+    SceneObject* other = runtime.scene().CreateObject("Other");
+    auto* second = other->AddComponent<Camera>();
+    other->SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), camera) << "the first in hierarchy order wins";
+    other->transform().SetAsFirstSibling();
+    EXPECT_EQ(Camera::main(), second) << "reordered roots";
+    second->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), camera) << "disabled";
+    second->SetEnabled(true);
+    other->SetActive(false);
+    EXPECT_EQ(Camera::main(), camera) << "deactivated";
+    other->SetActive(true);
+    EXPECT_EQ(Camera::main(), second);
+    other->SetTag("Untagged");
+    EXPECT_EQ(Camera::main(), camera) << "re-tagged";
+    SceneObject* holder = runtime.scene().CreateObject("Holder");
+    holder->transform().SetAsFirstSibling();
+    SceneObject* child = runtime.scene().CreateObject("Child", holder);
+    child->SetTag("MainCamera");
+    auto* third = child->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), third) << "added below the first root";
+    Destroy(child);
+    EXPECT_EQ(Camera::main(), camera) << "destroyed (reads gone at once)";
+    runtime.RunFrame();
+    EXPECT_EQ(Camera::main(), camera);
+    runtime.LoadScene(std::make_unique<Scene>("Next", 1));
+    EXPECT_EQ(Camera::main(), nullptr) << "scene switched";
+    {
+        Runtime inner;
+        SceneObject* o = inner.CreateObject("Inner");
+        o->SetTag("MainCamera");
+        auto* innerCamera = o->AddComponent<Camera>();
+        EXPECT_EQ(Camera::main(), innerCamera) << "another runtime is current";
+    }
+    EXPECT_EQ(Camera::main(), nullptr);
 }
 
 }  // namespace

@@ -204,13 +204,11 @@ TEST(KeyedStore, CachedWriteMatchesThePlainSerializerAfterEveryEdit) {
     engine::Log::Capture log;  // the stored text repeats a key on purpose
     for (const Case& c : cases) {
         Data store = c.storedText ? ReadBack(c.storedText) : Data();
-        std::string cached;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             c.steps[i](store);
-            store.WriteJson(cached);
+            const std::string cached = store.WriteJson();
             Data copy = store;  // a copy carries its cache along
-            std::string copied;
-            copy.WriteJson(copied);
+            const std::string copied = copy.WriteJson();
             const std::string plain = GameData::WriteStore(store);
             EXPECT_EQ(cached, plain) << c.name << ", after step " << i;
             EXPECT_EQ(copied, plain) << c.name << ", copy after step " << i;

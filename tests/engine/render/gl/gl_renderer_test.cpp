@@ -146,6 +146,32 @@ TEST_F(GlRendererTest, BoxImageAndTextLandWhereTheyBelong) {
     EXPECT_EQ(outside, 0) << "text pixels outside the label's rect";
 }
 
+TEST_F(GlRendererTest, UiQuadsGoOutInAFewDrawsWithTheirOwnColoursAndTexts) {
+    // A menu of twelve buttons, each a tinted image with its own label texture: the quads are
+    // drawn in batches of up to eight textures, yet each keeps its colour and its text.
+    SceneObject* canvas = AddCanvas();
+    for (int i = 0; i < 12; ++i) {
+        SceneObject* button = AddRect(canvas, "Button", 10.0f + 25.0f * i, 100, 20, 60);
+        button->AddComponent<Image>()->color = i % 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
+        auto* label = AddRect(button, "Label", 0, 0, 20, 30)->AddComponent<Text>();
+        label->text = std::to_string(i % 10);
+        label->fontSize = 20;
+        label->color = Color::White();
+    }
+    runtime.RunFrame();
+    const FramePixels frame = Capture();
+    EXPECT_LE(platform->renderer()->stats().drawCalls, 3) << "24 quads of 13 textures";
+    for (int i = 0; i < 12; ++i) {
+        const int x = 12 + 25 * i;
+        const FramePixels::Pixel top = frame.At(x, 150);  // above the label
+        EXPECT_TRUE(i % 2 ? Near(top, 255, 0, 0) : Near(top, 0, 0, 255)) << "button " << i << " " << Show(top);
+        int textPixels = 0;
+        for (int y = 100; y < 130; ++y)
+            for (int dx = 0; dx < 20; ++dx) textPixels += IsTextPixel(frame.At(x - 2 + dx, y));
+        EXPECT_GT(textPixels, 5) << "label of button " << i;
+    }
+}
+
 TEST_F(GlRendererTest, ShaderFamiliesTintAsTheirPropertiesSay) {
     struct Case {
         const char* shader;
@@ -318,6 +344,32 @@ TEST_F(GlRendererTest, ScreenshotToAnUnwritablePathFailsWithAReason) {
     const ScreenshotResult result = Screenshot("/proc/camber-no-such-place/shot.png");
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("shot.png"), std::string::npos) << result.error;
+}
+
+TEST(HeadlessPlatformTest, TheOffscreenContextIsMadeAtTheFirstDrawingUse) {
+    Platform platform;
+    PlatformOptions options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 32;
+    std::string error;
+    ASSERT_TRUE(platform.Init(options, &error)) << error;
+    EXPECT_FALSE(platform.contextMade()) << "no context at launch";
+    Runtime runtime;
+    SceneObject* cameraObject = runtime.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<Camera>();
+    platform.Render(runtime);  // headless: visibility only
+    runtime.RunFrame();
+    EXPECT_FALSE(platform.contextMade()) << "frames draw nothing headless";
+    FramePixels pixels;
+    const bool drawn = platform.CaptureFrame(runtime, 0, 0, &pixels, &error);
+    if (!drawn) GTEST_SKIP() << "No offscreen OpenGL here: " << error;
+    EXPECT_TRUE(platform.contextMade());
+    EXPECT_EQ(pixels.width, 64);
+    EXPECT_EQ(pixels.height, 32);
+    platform.Shutdown();
+    EXPECT_FALSE(platform.contextMade());
 }
 
 TEST(ScreenshotTest, WithNoPlatformRunningAnOffscreenContextIsMadeForTheShot) {
