@@ -9,6 +9,7 @@
 
 #include "app/icon.h"
 #include "app/options.h"
+#include "app/saved_progress.h"
 #include "app/script_runner.h"
 #include "app/usage.h"
 #include "engine/audio/audio.h"
@@ -110,11 +111,9 @@ int RunApp(int argc, char** argv) {
     }
 
     std::filesystem::path dataDir = engine::DataDirectory::Resolve(o.dataDir);
-    if (!engine::Prefs::OpenInDataDirectory(dataDir)) {
-        std::fprintf(stderr, "camber: cannot open the saved preferences in %s\n", dataDir.c_str());
-        return 1;
-    }
-    engine::Log::Info("app", "Saved progress: " + engine::Prefs::CurrentPath().string());
+    StartLogFile(dataDir);
+    if (!OpenSavedProgress(dataDir, headless)) return 1;
+    ShowSaveFailures();
     engine::Log::Info("app", "Content: " + engine::ContentRoot().string());
     engine::Analytics::SetDataDirectory(dataDir);
     vehicle::ControlBindings::LoadFile(dataDir / "controls.txt");
@@ -237,6 +236,7 @@ int RunApp(int argc, char** argv) {
     engine::Audio::Shutdown();
     platform.Shutdown();
     engine::Prefs::Close();
+    engine::Log::CloseFile();
     return status;
 }
 

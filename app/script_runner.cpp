@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -95,14 +96,8 @@ bool ValidPath(const std::string& path) {
 }
 
 // A text as the messages show it: in quotes, with the same escapes the scripts use.
-std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
+// A word of the script in a message: quoted, escaped and cut short.
+std::string Quote(std::string_view text) { return engine::Quote(text); }
 
 // The shortest text that reads back as the same float.
 std::string FloatText(float value) {
@@ -361,6 +356,15 @@ std::optional<std::string> TextOf(const engine::SceneObject& object) {
 }  // namespace
 
 std::string ScriptRunner::Load(const std::filesystem::path& path) {
+    std::error_code folder;
+    if (std::filesystem::is_directory(path, folder)) {
+        // A folder opens as a stream that reads as empty: it would run as a script that does nothing.
+        LoadText("", path.string());
+        loaded_ = false;
+        finished_ = true;
+        error_ = path.string() + ": is a folder, not a script file";
+        return error_;
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 namespace {
@@ -68,10 +69,21 @@ void SetContentRoot(const std::filesystem::path& root) {
     Assets::ClearCache();
 }
 
+bool IsContentPath(std::string_view path) { return ValidPath(path); }
+
+const char* ContentReadFailure(const std::filesystem::path& file) {
+    std::error_code error;
+    // A folder opens as a stream that reads as empty: it would pass for an empty file.
+    if (std::filesystem::is_directory(file, error)) return "is a folder, not a file";
+    return "cannot be read";
+}
+
 bool ReadContentFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::error_code code;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(file, code)) in.open(file, std::ios::binary);
+    if (!in.is_open() || !in) {
+        error = file.string() + ": " + ContentReadFailure(file);
         return false;
     }
     std::ostringstream buffer;
@@ -90,7 +102,7 @@ std::shared_ptr<void> Assets::LoadErased(std::type_index type, std::string_view 
     std::shared_ptr<void> asset;
     auto loader = store.loaders.find(type);
     if (!ValidPath(path)) {
-        error = "asset path '" + key + "' is not a path inside the content folder";
+        error = "asset path " + Quote(key) + " is not a path inside the content folder";
     } else if (loader == store.loaders.end()) {
         error = "asset '" + key + "': no loader for this kind of asset";
     } else {
@@ -126,7 +138,7 @@ void Assets::ClearCache() {
 std::optional<std::string> Resources::LoadText(std::string_view name) {
     std::string text, error;
     if (!ValidPath(name)) {
-        Log::Error("content", "resource name '" + std::string(name) + "' is not a path inside the content folder");
+        Log::Error("content", "resource name " + Quote(name) + " is not a path inside the content folder");
         return std::nullopt;
     }
     if (!ReadContentFile(ContentRoot() / "resources" / (std::string(name) + ".txt"), text, error)) {
@@ -152,7 +164,7 @@ std::string ReadDataAssetFile(const std::string& path, std::string_view typeName
     std::filesystem::path file = ContentRoot() / (path + ".json");
     std::string text, error;
     std::string where = "content/" + path + ".json";
-    if (!ReadContentFile(file, text, error)) return where + ": cannot be read";
+    if (!ReadContentFile(file, text, error)) return where + ": " + ContentReadFailure(file);
     JsonParseResult parsed = Json::Parse(text);
     if (!parsed.ok()) return where + ": " + parsed.error;
     const JsonValue& root = parsed.value;

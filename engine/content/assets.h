@@ -38,8 +38,15 @@ std::filesystem::path FindContentRoot(const char* environment, const std::filesy
                                       const std::filesystem::path& sourceTree);
 // Overrides the content folder (tests point it at a fixture folder); empty restores the default.
 void SetContentRoot(const std::filesystem::path& root);
-// Reads a whole content file; false with a message naming the file when it cannot.
+// Reads a whole content file; false with a message naming the file when it cannot (a folder
+// in the file's place is reported as such).
 bool ReadContentFile(const std::filesystem::path& file, std::string& text, std::string& error);
+// Why a content file that did not read could not be read: "is a folder, not a file" or
+// "cannot be read".
+const char* ContentReadFailure(const std::filesystem::path& file);
+// True when the path is relative and stays inside the content folder (no "..", no "/" at the
+// start, no backslashes). Asset paths, resource names and scene names must be.
+bool IsContentPath(std::string_view path);
 
 class Assets {
 public:

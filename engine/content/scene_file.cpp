@@ -5,6 +5,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
+#include "engine/core/quote.h"
 #include "engine/core/transform.h"
 #include "engine/math/quaternion.h"
 
@@ -152,7 +153,8 @@ SceneLoadResult BuildSceneFromText(std::string_view text, const std::string& fil
 SceneLoadResult LoadSceneFile(const std::string& path, std::string sceneName, int buildIndex) {
     std::string text, error;
     std::string where = "content/" + path + ".json";
-    if (!ReadContentFile(ContentRoot() / (path + ".json"), text, error)) return {nullptr, where + ": cannot be read"};
+    const std::filesystem::path file = ContentRoot() / (path + ".json");
+    if (!ReadContentFile(file, text, error)) return {nullptr, where + ": " + ContentReadFailure(file)};
     return BuildSceneFromText(text, where, std::move(sceneName), buildIndex);
 }
 
@@ -198,7 +200,7 @@ BuildListState& LoadedList() {
     s.loaded = true;
     std::string text, error;
     if (!ReadContentFile(ContentRoot() / "build.json", text, error)) {
-        s.error = "content/build.json: cannot be read";
+        s.error = std::string("content/build.json: ") + ContentReadFailure(ContentRoot() / "build.json");
     } else {
         JsonParseResult parsed = Json::Parse(text);
         const JsonValue* scenes = parsed.ok() && parsed.value.IsObject() ? parsed.value.Find("scenes") : nullptr;
@@ -208,6 +210,13 @@ BuildListState& LoadedList() {
             for (const JsonValue& n : scenes->Items()) {
                 if (!n.IsString() || n.AsString().empty()) {
                     s.error = "content/build.json: every scene is a non-empty name";
+                    s.names.clear();
+                    break;
+                }
+                // A scene is read from scenes/<name>.json: the name is a path like any asset's.
+                if (!IsContentPath(n.AsString())) {
+                    s.error = "content/build.json: scene name " + Quote(n.AsString()) +
+                              " is not a path inside the content folder";
                     s.names.clear();
                     break;
                 }

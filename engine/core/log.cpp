@@ -3,12 +3,37 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace engine {
 namespace {
 
 Log::Capture* g_capture = nullptr;
 LogLevel g_minimum = LogLevel::Info;
+std::FILE* g_file = nullptr;
+size_t g_fileBytes = 0;  // written in this run
+
+constexpr std::string_view RUN_MARK = "=== camber run ";
+
+// The earlier runs of a log text, without the oldest ones: at most `keep` runs stay.
+std::string LastRuns(const std::string& text, int keep) {
+    if (keep <= 0) return {};
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < text.size();) {
+        if (text.compare(at, RUN_MARK.size(), RUN_MARK) == 0) starts.push_back(at);
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    if (starts.empty()) return {};  // not a log of ours: start afresh
+    size_t from = starts.size() > static_cast<size_t>(keep) ? starts[starts.size() - keep] : starts.front();
+    std::string kept = text.substr(from);
+    if (!kept.empty() && kept.back() != '\n') kept += '\n';
+    return kept;
+}
 
 void AppendShortest(std::string& out, double v, bool isFloat) {
     if (std::isnan(v)) { out += "NaN"; return; }
@@ -103,13 +128,58 @@ void Log::Write(LogLevel level, std::string_view subsystem, std::string_view mes
         g_capture->entries_.push_back({level, std::string(subsystem), std::string(message)});
         return;
     }
-    if (level < g_minimum) return;
     const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+    if (g_file && g_fileBytes < Log::RUN_BYTES) {
+        int n = std::fprintf(g_file, "[%s] %.*s: %.*s\n", tag, static_cast<int>(subsystem.size()), subsystem.data(),
+                             static_cast<int>(message.size()), message.data());
+        if (n > 0) g_fileBytes += static_cast<size_t>(n);
+        if (g_fileBytes >= Log::RUN_BYTES) std::fputs("[warning] log: the rest of this run is not kept\n", g_file);
+        std::fflush(g_file);
+    }
+    if (level < g_minimum) return;
     std::fprintf(stderr, "[%s] %.*s: %.*s\n", tag, static_cast<int>(subsystem.size()), subsystem.data(),
                  static_cast<int>(message.size()), message.data());
 }
 
 void Log::SetMinimumLevel(LogLevel level) { g_minimum = level; }
+
+bool Log::OpenFile(const std::string& path) {
+    CloseFile();
+    std::string earlier;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) earlier.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Rewritten beside and renamed over, so a crash while trimming keeps the old file.
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        Warning("log", "Cannot write the log file " + path);
+        return false;
+    }
+    std::string kept = LastRuns(earlier, KEEP_RUNS - 1);
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    kept += std::string(RUN_MARK) + stamp + " ===\n";
+    bool ok = std::fwrite(kept.data(), 1, kept.size(), file) == kept.size() && std::fflush(file) == 0;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::fclose(file);
+        std::remove(temporary.c_str());
+        Warning("log", "Cannot write the log file " + path);
+        return false;
+    }
+    g_file = file;
+    g_fileBytes = 0;
+    return true;
+}
+
+void Log::CloseFile() {
+    if (g_file) std::fclose(g_file);
+    g_file = nullptr;
+}
 
 Log::Capture::Capture() : previous_(g_capture) { g_capture = this; }
 Log::Capture::~Capture() { g_capture = previous_; }

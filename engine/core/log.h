@@ -4,6 +4,7 @@
 // "{0:0.0}" a number with a fixed count of decimals ("0.00" two, "0" none, "#.##" up to two).
 // Lines go to stderr unless a test captures them with Log::Capture.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,6 +67,14 @@ public:
 
     // Silences lines below this level on stderr (captures still see every line).
     static void SetMinimumLevel(LogLevel level);
+
+    // From now on every line also goes to this file (whatever the minimum level). The file keeps
+    // the last KEEP_RUNS runs, each opened by a line "=== camber run <UTC time> ===", and at most
+    // RUN_BYTES of each run, so it stays small. False (and stderr only) when it cannot be written.
+    static constexpr int KEEP_RUNS = 5;
+    static constexpr size_t RUN_BYTES = 512 * 1024;
+    static bool OpenFile(const std::string& path);
+    static void CloseFile();
 
     // While a Capture lives, every line is recorded in it (and not printed). Captures nest;
     // the innermost one records.

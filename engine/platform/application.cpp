@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/quote.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 
@@ -62,7 +63,7 @@ bool Spawn(const std::string& program, const std::string& url) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        Log::ErrorFormat("Application", "Cannot start {0} to open {1}: {2}", program, url, std::strerror(rc));
+        Log::ErrorFormat("Application", "Cannot start {0} to open {1}: {2}", Quote(program), Quote(url), std::strerror(rc));
         return false;
     }
     std::thread([pid] {
@@ -102,15 +103,15 @@ bool Application::IsOpenableUrl(std::string_view url) {
 bool Application::OpenURL(std::string_view url) {
     std::string text(url);
     if (!IsOpenableUrl(text)) {
-        Log::ErrorFormat("Application", "Refused to open \"{0}\": only http:// and https:// addresses are opened",
-                         text);
+        Log::ErrorFormat("Application", "Refused to open {0}: only http:// and https:// addresses are opened",
+                         Quote(text));
         return false;
     }
     if (S().headless) {
-        Log::InfoFormat("Application", "OpenURL {0} (headless, not opened)", text);
+        Log::InfoFormat("Application", "OpenURL {0} (headless, not opened)", Quote(text));
         return true;
     }
-    Log::InfoFormat("Application", "OpenURL {0}", text);
+    Log::InfoFormat("Application", "OpenURL {0}", Quote(text));
     return Spawn(S().opener, text);
 }
 

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -155,16 +158,68 @@ struct SdlMixerBackend::Impl {
     }
 };
 
+namespace {
+
+// Holds what the sound drivers print on stderr while a device is looked for. Without a device
+// each driver SDL tries reports its own failure, a burst of lines that says no more than the
+// one line the caller logs; with a device, whatever they printed is passed on.
+class HeldStderr {
+public:
+    HeldStderr() {
+        std::fflush(stderr);
+        held_ = std::tmpfile();
+        saved_ = dup(STDERR_FILENO);
+        if (held_ == nullptr || saved_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0) Restore();
+    }
+    ~HeldStderr() { Restore(); }
+    HeldStderr(const HeldStderr&) = delete;
+    HeldStderr& operator=(const HeldStderr&) = delete;
+
+    // Puts stderr back; `passOn` writes what was held to it.
+    void Release(bool passOn) {
+        std::string text = Restore();
+        if (passOn && !text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+
+private:
+    std::string Restore() {
+        std::string text;
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+        if (held_ != nullptr) {
+            std::rewind(held_);
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, held_)) > 0;) text.append(buffer, n);
+            std::fclose(held_);
+            held_ = nullptr;
+        }
+        return text;
+    }
+
+    std::FILE* held_ = nullptr;
+    int saved_ = -1;
+};
+
+}  // namespace
+
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::TryOpen(std::string& whyNot) {
+    HeldStderr drivers;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = SDL_GetError();
+        drivers.Release(false);
         return nullptr;
     }
     if (Mix_OpenAudio(AudioClip::SAMPLE_RATE, DEVICE_FORMAT, 2, CHUNK_FRAMES) != 0) {
         whyNot = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        drivers.Release(false);
         return nullptr;
     }
+    drivers.Release(true);
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != DEVICE_FORMAT || rate <= 0 || channels <= 0) {

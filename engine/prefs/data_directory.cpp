@@ -1,7 +1,11 @@
 #include "engine/prefs/data_directory.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <string>
@@ -41,10 +45,29 @@ std::filesystem::path MakeAbsolute(const std::filesystem::path& path) {
     return error ? path : absolute;
 }
 
+// Creates the folder, readable by this user only (the player's progress and log are nobody
+// else's business); folders above it get the usual mode. A folder that is already there is
+// left as it is.
+bool CreatePrivateFolder(const std::filesystem::path& folder, std::string& error) {
+    std::error_code code;
+    if (std::filesystem::is_directory(folder, code)) return true;
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), code);
+    if (code) {
+        error = code.message();
+        return false;
+    }
+    if (mkdir(folder.c_str(), 0700) != 0 && !(errno == EEXIST && std::filesystem::is_directory(folder, code))) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path DataDirectory::Resolve(std::optional<std::filesystem::path> fromCommandLine) {
     std::filesystem::path folder;
+    std::string error;
     if (fromCommandLine && !fromCommandLine->empty()) {
         folder = MakeAbsolute(*fromCommandLine);
     } else if (auto fromEnv = Env("CAMBER_DATA_DIR")) {
@@ -55,10 +78,8 @@ std::filesystem::path DataDirectory::Resolve(std::optional<std::filesystem::path
     } else {
         folder = HomeDirectory() / ".local" / "share" / "camber";
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        Log::ErrorFormat("prefs", "Cannot create the data folder {0}: {1}", folder.string(), error.message());
+    if (!CreatePrivateFolder(folder, error)) {
+        Log::ErrorFormat("prefs", "Cannot create the data folder {0}: {1}", folder.string(), error);
     }
     return folder;
 }

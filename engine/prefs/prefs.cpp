@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -31,30 +32,33 @@ const char* TextData(std::string_view text) { return text.data() != nullptr ? te
 // How a file that failed to open should be treated.
 enum class OpenFailure {
     None,
-    Unusable,   // not a store we can read: move it aside and start a fresh one
-    Transient,  // busy, out of memory, disk full, read-only: leave the file alone
+    Suspect,  // SQLite says it is not a database or is corrupt: check it before moving it aside
+    Refused,  // anything else (disk full, permissions, busy, another program's database): leave it
 };
 
-OpenFailure Classify(int rc, const std::filesystem::path& file) {
+OpenFailure Classify(int rc) {
     switch (rc & 0xff) {
         case SQLITE_OK:
             return OpenFailure::None;
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-            return OpenFailure::Unusable;
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR:
-        case SQLITE_PERM: {
-            // Only a file that is there can be moved aside; a missing folder or a folder in
-            // the file's place is an error of the location, not of the player's data.
-            std::error_code error;
-            return std::filesystem::is_regular_file(file, error) ? OpenFailure::Unusable
-                                                                 : OpenFailure::Transient;
-        }
+            return OpenFailure::Suspect;
         default:
-            return OpenFailure::Transient;
+            return OpenFailure::Refused;
     }
+}
+
+// SQLite's message with the system's, when the error came from the operating system.
+std::string Describe(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int systemError = db ? sqlite3_system_errno(db) : 0;
+    if (systemError != 0 && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN ||
+                             (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_PERM)) {
+        text += " (";
+        text += std::strerror(systemError);
+        text += ")";
+    }
+    return text;
 }
 
 // A prepared statement that is reset and cleared whenever a use of it ends.
@@ -149,12 +153,28 @@ bool PrefsTableMatches(sqlite3* db, int& rc) {
     return matches && count == std::size(expected);
 }
 
+std::vector<std::function<void()>>& BeginHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+Prefs::WriteFailureHandler& FailureHandler() {
+    static Prefs::WriteFailureHandler handler;
+    return handler;
+}
+
 class Store {
 public:
     Store(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
     ~Store() {
+        if (depth_ > 0) {
+            // Closing in the middle of a change: none of it is kept.
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            depth_ = 0;
+            RunAfterTransaction(false);
+        }
         // Statements first: a connection with live statements does not close.
         read_.reset();
         write_.reset();
@@ -212,30 +232,33 @@ public:
         return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(use.Get(), 1)));
     }
 
-    void SetInt(std::string_view key, int32_t value) {
+    bool SetInt(std::string_view key, int32_t value) {
+        if (!WriteAllowed(key)) return false;
         Statement::Use use(*write_, key);
         sqlite3_bind_int(use.Get(), 2, static_cast<int>(PrefKind::Integer));
         sqlite3_bind_int64(use.Get(), 3, value);
-        Finish(use, key);
+        return Finish(use, key);
     }
 
-    void SetFloat(std::string_view key, float value) {
+    bool SetFloat(std::string_view key, float value) {
         if (std::isnan(value)) {
             // SQLite turns NaN into NULL, which the table cannot hold: keep the previous value.
             Log::ErrorFormat("prefs", "Cannot store NaN under key {0}; the previous value is kept", std::string(key));
-            return;
+            return false;
         }
+        if (!WriteAllowed(key)) return false;
         Statement::Use use(*write_, key);
         sqlite3_bind_int(use.Get(), 2, static_cast<int>(PrefKind::Float));
         sqlite3_bind_double(use.Get(), 3, static_cast<double>(value));
-        Finish(use, key);
+        return Finish(use, key);
     }
 
-    void SetString(std::string_view key, std::string_view value) {
+    bool SetString(std::string_view key, std::string_view value) {
+        if (!WriteAllowed(key)) return false;
         Statement::Use use(*write_, key);
         sqlite3_bind_int(use.Get(), 2, static_cast<int>(PrefKind::Text));
         sqlite3_bind_text64(use.Get(), 3, TextData(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-        Finish(use, key);
+        return Finish(use, key);
     }
 
     bool HasKey(std::string_view key) {
@@ -246,17 +269,66 @@ public:
         return false;
     }
 
-    void DeleteKey(std::string_view key) {
+    bool DeleteKey(std::string_view key) {
+        if (!WriteAllowed(key)) return false;
         Statement::Use use(*delete_, key);
-        Finish(use, key);
+        return Finish(use, key);
     }
 
-    void DeleteAll() {
+    bool DeleteAll() {
+        if (!WriteAllowed({})) return false;
         sqlite3_stmt* stmt = deleteAll_->Get();
-        if (sqlite3_step(stmt) != SQLITE_DONE) {
-            Log::ErrorFormat("prefs", "Cannot delete the entries of {0}: {1}", Where(), sqlite3_errmsg(db_));
-        }
+        int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) return WriteFailed({}, rc);
+        WriteSucceeded();
+        return true;
+    }
+
+    // ---- transactions ----
+
+    void BeginScope() {
+        if (depth_++ > 0) return;
+        failed_ = false;
+        for (auto& hook : BeginHooks()) hook();
+        // IMMEDIATE takes the write lock now, so no other process can slip a change in between
+        // and the commit cannot fail for being busy.
+        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            WriteFailed({}, rc);
+            failed_ = true;
+        }
+    }
+
+    bool EndScope(bool commit) {
+        if (depth_ == 0) return false;  // the store this scope began on has been closed
+        if (!commit) failed_ = true;
+        if (--depth_ > 0) return !failed_;
+        bool committed = false;
+        if (!failed_) {
+            int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                committed = true;
+                WriteSucceeded();
+            } else {
+                WriteFailed({}, rc);
+            }
+        }
+        // SQLite may already have rolled back by itself after a failed write (a full disk).
+        if (!committed && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        failed_ = false;
+        RunAfterTransaction(committed);
+        return committed;
+    }
+
+    bool InTransaction() const { return depth_ > 0; }
+
+    void AfterTransaction(std::function<void(bool)> done) {
+        if (depth_ == 0) {
+            done(true);
+            return;
+        }
+        afterTransaction_.push_back(std::move(done));
     }
 
 private:
@@ -274,16 +346,56 @@ private:
         Log::ErrorFormat("prefs", "Cannot read key {0} from {1}: {2}", std::string(key), Where(), sqlite3_errmsg(db_));
     }
 
-    // Runs a write; autocommit makes it durable before this returns.
-    void Finish(Statement::Use& use, std::string_view key) {
-        if (sqlite3_step(use.Get()) != SQLITE_DONE) {
-            Log::ErrorFormat("prefs", "Cannot write key {0} to {1}: {2}", std::string(key), Where(), sqlite3_errmsg(db_));
+    // Inside a transaction that has already failed nothing more is written: SQLite may have
+    // rolled it back already, and a write now would commit on its own, half a change. The
+    // failure that ended it has been reported; these writes are part of it.
+    bool WriteAllowed(std::string_view) const { return depth_ == 0 || !failed_; }
+
+    // Runs a write; outside a transaction autocommit makes it durable before this returns.
+    bool Finish(Statement::Use& use, std::string_view key) {
+        int rc = sqlite3_step(use.Get());
+        if (rc != SQLITE_DONE) return WriteFailed(key, rc);
+        WriteSucceeded();
+        return true;
+    }
+
+    bool WriteFailed(std::string_view key, int rc) {
+        if (depth_ > 0) failed_ = true;
+        std::string reason = Describe(db_, rc);
+        if (!failing_) {
+            // Once per spell of failures: a full disk fails every write until space is freed.
+            failing_ = true;
+            if (key.empty())
+                Log::ErrorFormat("prefs", "Cannot write to {0}: {1}", Where(), reason);
+            else
+                Log::ErrorFormat("prefs", "Cannot write key {0} to {1}: {2}", std::string(key), Where(), reason);
         }
+        Report(PrefsWriteFailure{std::string(key), std::move(reason), (rc & 0xff) == SQLITE_FULL});
+        return false;
+    }
+
+    void WriteSucceeded() {
+        // Inside a transaction only the commit says that the change is stored.
+        if (depth_ == 0) failing_ = false;
+    }
+
+    static void Report(const PrefsWriteFailure& failure) {
+        if (auto handler = FailureHandler()) handler(failure);
+    }
+
+    void RunAfterTransaction(bool committed) {
+        auto callbacks = std::move(afterTransaction_);
+        afterTransaction_.clear();
+        for (auto& done : callbacks) done(committed);
     }
 
     sqlite3* db_;
     std::filesystem::path file_;
     std::unique_ptr<Statement> read_, write_, has_, delete_, deleteAll_;
+    int depth_ = 0;        // open transaction scopes
+    bool failed_ = false;  // the open transaction will roll back
+    bool failing_ = false; // the last write failed (logged; the next failures are not)
+    std::vector<std::function<void(bool)>> afterTransaction_;
 };
 
 std::unique_ptr<Store>& Current() {
@@ -298,63 +410,117 @@ struct OpenAttempt {
 };
 
 // A file that is there, is not empty and does not start with SQLite's header. Checked before
-// SQLite opens it, because opening a file that has a -wal companion rebuilds the -shm index
-// beside it; a file that is plainly not a database is moved aside with its companions untouched.
+// SQLite opens it for writing, because opening a file that has a -wal companion rebuilds the
+// -shm index beside it; such a file goes straight to the damage check, which reads it without
+// touching its companions.
 bool LacksDatabaseHeader(const std::filesystem::path& file) {
     static constexpr char HEADER[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
         return false;
     std::ifstream in(file, std::ios::binary);
+    if (!in) return false;  // unreadable is not damaged: the open reports it
     char start[sizeof HEADER] = {};
     in.read(start, sizeof start);
     if (!in) return in.gcount() > 0 || in.eof();  // shorter than the header
     return std::memcmp(start, HEADER, sizeof HEADER) != 0;
 }
 
+const char* VfsName(std::string_view vfs, std::string& storage) {
+    if (vfs.empty()) return nullptr;
+    storage = std::string(vfs);
+    return storage.c_str();
+}
+
+// The file's name as a "file:" URI, with the characters that URIs give a meaning escaped.
+std::string FileUri(const std::filesystem::path& file) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            uri += '%';
+            uri += HEX[c >> 4];
+            uri += HEX[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
+}
+
+// Reads the whole file as it lies on disk, without writing anything or opening its companions,
+// and says whether SQLite finds it damaged: not a database, or a failed integrity check.
+// nullopt when the check itself could not run (the file then counts as not shown damaged).
+std::optional<std::string> ConfirmDamage(const std::filesystem::path& file, std::string_view vfs, std::string& why) {
+    std::string vfsStorage;
+    sqlite3* db = nullptr;
+    std::string uri = FileUri(file) + "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             VfsName(vfs, vfsStorage));
+    std::optional<std::string> damage;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        auto check = QueryText(db, "PRAGMA integrity_check", rc);
+        if (rc == SQLITE_OK) {
+            if (check.value_or("") != "ok") damage = "integrity check: " + check.value_or("");
+        } else if (Classify(rc) == OpenFailure::Suspect) {
+            damage = sqlite3_errmsg(db);
+        }
+    }
+    if (!damage && rc != SQLITE_OK) why = Describe(db, rc);
+    sqlite3_close(db);
+    return damage;
+}
+
 // Opens the file and checks that it is a preferences store (or an empty file to start one in).
-OpenAttempt TryOpen(const std::filesystem::path& file) {
+OpenAttempt TryOpen(const std::filesystem::path& file, std::string_view vfs) {
     OpenAttempt attempt;
     if (LacksDatabaseHeader(file)) {
-        attempt.failure = OpenFailure::Unusable;
+        attempt.failure = OpenFailure::Suspect;
         attempt.reason = "file is not a database";
         return attempt;
     }
+    std::string vfsStorage;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    auto fail = [&](int code, std::string reason) {
-        attempt.failure = Classify(code, file);
-        if (attempt.failure == OpenFailure::None) attempt.failure = OpenFailure::Unusable;
+                             VfsName(vfs, vfsStorage));
+    auto fail = [&](OpenFailure failure, std::string reason) {
+        attempt.failure = failure;
         attempt.reason = std::move(reason);
         attempt.store.reset();
         return std::move(attempt);
     };
     if (rc != SQLITE_OK) {
-        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        std::string reason = Describe(db, rc);
         sqlite3_close(db);
-        return fail(rc, reason);
+        return fail(Classify(rc), reason);
     }
     // From here the store owns the connection and closes it on every path.
     attempt.store = std::make_unique<Store>(db, file);
+    auto failWith = [&](int code) { return fail(Classify(code), Describe(db, code)); };
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
     // While the file is being checked, closing must not fold a companion WAL into it: a file
     // that turns out to be unreadable is moved aside exactly as the player had it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        // SQLite opens a file it may not write (another user's, a read-only one) for reading.
+        return fail(OpenFailure::Refused, "this user may not write the file (its owner or its permissions forbid it)");
+    }
 
     auto objects = QueryText(db, "SELECT count(*) FROM sqlite_master", rc);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return failWith(rc);
     bool fresh = objects.value_or("0") == "0";
     if (!fresh) {
         // Other objects beside a well-formed prefs table (an index a tool added) are tolerated;
         // a file without that table is some other database and is not ours to change.
         bool matches = PrefsTableMatches(db, rc);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-        if (!matches) return fail(SQLITE_FORMAT, "it has no prefs table of the expected columns");
+        if (rc != SQLITE_OK) return failWith(rc);
+        if (!matches)
+            return fail(OpenFailure::Refused, "it is some other database: it has no prefs table of the expected columns");
         auto check = QueryText(db, "PRAGMA quick_check", rc);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-        if (check.value_or("") != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check.value_or(""));
+        if (rc != SQLITE_OK) return failWith(rc);
+        if (check.value_or("") != "ok") return fail(OpenFailure::Suspect, "integrity check: " + check.value_or(""));
     }
 
     // WAL: a write appends to the log and never rewrites the database in place, so a crash in
@@ -363,17 +529,17 @@ OpenAttempt TryOpen(const std::filesystem::path& file) {
     // runs flat) is still there. NORMAL would only survive a crash of the game itself; writes
     // happen on player actions, not per frame, so the extra sync is not felt.
     auto mode = QueryText(db, "PRAGMA journal_mode=WAL", rc);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return failWith(rc);
     if (mode.value_or("") != "wal") {
         Log::WarningFormat("prefs", "The preferences store {0} runs in journal mode {1} instead of WAL", file.string(),
                            mode.value_or(""));
     }
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return failWith(rc);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     rc = attempt.store->PrepareStatements();
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return failWith(rc);
     return attempt;
 }
 
@@ -443,39 +609,45 @@ Store& Active() {
     return *store;
 }
 
+PrefsOpenResult Refuse(const std::filesystem::path& file, std::string reason) {
+    Log::ErrorFormat("prefs", "Cannot open the preferences file {0}: {1}; the file is left as it is", file.string(),
+                     reason);
+    return PrefsOpenResult{PrefsOpenResult::Status::Failed, file, {}, std::move(reason)};
+}
+
 }  // namespace
 
-bool Prefs::Open(const std::filesystem::path& file) {
+PrefsOpenResult Prefs::Open(const std::filesystem::path& file, std::string_view vfs) {
     Current().reset();
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
 
-    OpenAttempt attempt = TryOpen(file);
-    if (attempt.failure == OpenFailure::Unusable) {
-        std::string moveError;
-        if (auto moved = MoveAside(file, moveError)) {
-            Log::ErrorFormat("prefs", "Cannot read the preferences file {0} ({1}); moved it aside as {2} and started a fresh store",
-                             file.string(), attempt.reason, moved->string());
-            attempt = TryOpen(file);
-        } else {
-            Log::ErrorFormat("prefs", "Cannot read the preferences file {0} ({1}) and cannot move it aside ({2})",
-                             file.string(), attempt.reason, moveError);
-            attempt.failure = OpenFailure::Transient;
-        }
+    OpenAttempt attempt = TryOpen(file, vfs);
+    if (attempt.failure == OpenFailure::None) {
+        Current() = std::move(attempt.store);
+        return PrefsOpenResult{PrefsOpenResult::Status::Opened, file, {}, {}};
     }
-    if (attempt.failure != OpenFailure::None) {
-        if (!attempt.reason.empty()) {
-            Log::ErrorFormat("prefs", "Cannot open the preferences file {0}: {1}; progress of this run is kept in memory only",
-                             file.string(), attempt.reason);
-        }
-        Current() = OpenMemoryStore();
-        return false;
+    if (attempt.failure == OpenFailure::Refused) return Refuse(file, attempt.reason);
+
+    // SQLite calls it damaged; a full read of the file must say so too before it is moved.
+    std::string checkError;
+    std::optional<std::string> damage = ConfirmDamage(file, vfs, checkError);
+    if (!damage) {
+        return Refuse(file, attempt.reason + (checkError.empty() ? std::string("; a full check found no damage")
+                                                                 : "; the file could not be checked: " + checkError));
     }
+    std::string moveError;
+    std::optional<std::filesystem::path> moved = MoveAside(file, moveError);
+    if (!moved) return Refuse(file, attempt.reason + "; it is damaged and cannot be moved aside: " + moveError);
+    Log::ErrorFormat("prefs", "Cannot read the preferences file {0} ({1}); moved it aside as {2} and started a fresh store",
+                     file.string(), *damage, moved->string());
+    attempt = TryOpen(file, vfs);
+    if (attempt.failure != OpenFailure::None) return Refuse(file, attempt.reason);
     Current() = std::move(attempt.store);
-    return true;
+    return PrefsOpenResult{PrefsOpenResult::Status::MovedAside, file, *moved, *damage};
 }
 
-bool Prefs::OpenInDataDirectory(const std::filesystem::path& dataDirectory) {
+PrefsOpenResult Prefs::OpenInDataDirectory(const std::filesystem::path& dataDirectory) {
     return Open(dataDirectory / FILE_NAME);
 }
 
@@ -491,15 +663,53 @@ bool Prefs::IsOpen() { return Current() != nullptr; }
 std::filesystem::path Prefs::CurrentPath() { return Current() ? Current()->File() : std::filesystem::path(); }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) { return Active().GetInt(key, defaultValue); }
-void Prefs::SetInt(std::string_view key, int32_t value) { Active().SetInt(key, value); }
+bool Prefs::SetInt(std::string_view key, int32_t value) { return Active().SetInt(key, value); }
 float Prefs::GetFloat(std::string_view key, float defaultValue) { return Active().GetFloat(key, defaultValue); }
-void Prefs::SetFloat(std::string_view key, float value) { Active().SetFloat(key, value); }
+bool Prefs::SetFloat(std::string_view key, float value) { return Active().SetFloat(key, value); }
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Active().GetString(key, defaultValue);
 }
-void Prefs::SetString(std::string_view key, std::string_view value) { Active().SetString(key, value); }
+bool Prefs::SetString(std::string_view key, std::string_view value) { return Active().SetString(key, value); }
 bool Prefs::HasKey(std::string_view key) { return Active().HasKey(key); }
-void Prefs::DeleteKey(std::string_view key) { Active().DeleteKey(key); }
-void Prefs::DeleteAll() { Active().DeleteAll(); }
+bool Prefs::DeleteKey(std::string_view key) { return Active().DeleteKey(key); }
+bool Prefs::DeleteAll() { return Active().DeleteAll(); }
+
+bool Prefs::Transaction(const std::function<void()>& change) {
+    PrefsTransaction transaction;
+    change();
+    return transaction.Commit();
+}
+
+bool Prefs::InTransaction() { return Current() && Current()->InTransaction(); }
+
+void Prefs::AfterTransaction(std::function<void(bool committed)> done) {
+    if (!Current()) {
+        done(true);
+        return;
+    }
+    Current()->AfterTransaction(std::move(done));
+}
+
+void Prefs::OnTransactionBegin(std::function<void()> begin) { BeginHooks().push_back(std::move(begin)); }
+
+void Prefs::SetWriteFailureHandler(WriteFailureHandler handler) { FailureHandler() = std::move(handler); }
+
+PrefsTransaction::PrefsTransaction() { Active().BeginScope(); }
+
+PrefsTransaction::~PrefsTransaction() {
+    if (!ended_) Commit();
+}
+
+bool PrefsTransaction::Commit() {
+    if (ended_) return false;
+    ended_ = true;
+    return Current() ? Current()->EndScope(true) : false;
+}
+
+void PrefsTransaction::Rollback() {
+    if (ended_) return;
+    ended_ = true;
+    if (Current()) Current()->EndScope(false);
+}
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 //   });
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/math/color.h"
@@ -39,7 +41,20 @@ public:
     // Replaces the callback; an empty one clears the slot. Cleared on a simulated relaunch.
     static void SetDrawCallback(DrawCallback callback);
     static bool HasDrawCallback();
-    // Runs the callback, if any (the renderer calls this).
+    // Runs the callback, if any, then draws the notice (the renderer calls this).
+    static void Draw(OverlayPainter& painter);
+};
+
+// A short line of text at the bottom of the screen that goes away by itself ("progress could not
+// be saved: disk full"). One at a time: a new one replaces the one showing. Drawn over the
+// overlay, so it shows even while an ad plays.
+class ScreenNotice {
+public:
+    static constexpr double DEFAULT_SECONDS = 4.0;  // of real time
+
+    static void Show(std::string text, double seconds = DEFAULT_SECONDS);
+    // The text while it shows; nullopt once its time is up.
+    static std::optional<std::string> Current();
     static void Draw(OverlayPainter& painter);
 };
 

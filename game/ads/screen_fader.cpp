@@ -36,10 +36,23 @@ Color32 Color32::Lerp(Color32 from, Color32 to, float t) {
     return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a)};
 }
 
-bool ScreenFader::StoredConsent() {
-    // The answer the player gave is the answer every later launch passes on, whatever the store
-    // build: a decline is never turned into consent. ("GDPR" is only ever written by Accept.)
-    return engine::Prefs::GetInt(PREF_ACCEPTED, 0) != 0;
+bool ScreenFader::StoredConsent(Market market) {
+    switch (market) {
+        case Market::AppStore:
+            // That build never passes a stored answer on as consent.
+            return false;
+        case Market::GooglePlay:
+        case Market::Amazon:
+        default:
+            // The answer the player gave: "GDPR" is written by Accept only, so a decline is
+            // never turned into consent on a later launch.
+            return engine::Prefs::GetInt(PREF_ACCEPTED, 0) != 0;
+    }
+}
+
+Market ScreenFader::CurrentMarket() const {
+    if (AdsManager* ads = Ads()) return ads->market;
+    return AdsManager::MarketOverride().value_or(Market::GooglePlay);
 }
 
 AdsManager* ScreenFader::Ads() const { return adsm ? adsm.Get() : AdsManager::Instance(); }
@@ -51,7 +64,7 @@ void ScreenFader::Start() {
 
     if (engine::Prefs::GetInt(PREF_ANSWERED, 0) != 0) {
         // Answered on an earlier launch: straight on to the logo.
-        Answered(StoredConsent());
+        Answered(StoredConsent(CurrentMarket()));
     } else {
         engine::Log::Info("ScreenFader", "First launch: asking for privacy consent");
         if (panelPrivacy) panelPrivacy->SetActive(true);
@@ -60,9 +73,13 @@ void ScreenFader::Start() {
 }
 
 void ScreenFader::Accept() {
-    engine::Prefs::SetInt(PREF_ANSWERED, 1);
-    // Stored in every store build, so the next launch passes the same answer.
-    engine::Prefs::SetInt(PREF_ACCEPTED, 1);
+    // The answer and the consent are one change: a kill between them must not leave the
+    // question answered with the acceptance lost (a later launch would read it as a decline).
+    {
+        engine::PrefsTransaction answer;
+        engine::Prefs::SetInt(PREF_ANSWERED, 1);
+        if (CurrentMarket() != Market::AppStore) engine::Prefs::SetInt(PREF_ACCEPTED, 1);
+    }
     Answered(true);
 }
 

@@ -5,7 +5,9 @@
 // and has the SceneLoader on its object load scene 1, once.
 //
 // Preference entries (integers): "PP" = 1 once the privacy question has been answered;
-// "GDPR" = 1 when the player accepted.
+// "GDPR" = 1 when the player accepted, written in the GooglePlay and Amazon builds (both in one
+// transaction). A later launch passes "GDPR" on as the consent in those builds, and false in the
+// AppStore build.
 
 #include <cstdint>
 
@@ -51,8 +53,9 @@ public:
     // Starts hiding the logo; run by a delayed call showLogoDelay seconds after the answer.
     void ShowLogo();
 
-    // The consent flag a later launch passes for a stored answer (read by tests and tools).
-    static bool StoredConsent();
+    // The consent flag a later launch passes for a stored answer in a store build (read by
+    // tests and tools).
+    static bool StoredConsent(Market market);
 
     bool IsShowingSequence() const { return go; }
     bool NextSceneRequested() const { return load; }
@@ -60,6 +63,8 @@ public:
 private:
     // The scene's ad manager, or the surviving one when the scene's copy has made way for it.
     AdsManager* Ads() const;
+    // The store build of the ad manager (or of the command line, without one).
+    Market CurrentMarket() const;
     void Answered(bool consent);
 
     engine::Ref<engine::Image> image;

@@ -1,5 +1,8 @@
 #include "game/data/game_data.h"
 
+#include <memory>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/prefs/prefs.h"
@@ -15,6 +18,10 @@ namespace {
 struct LoadedStore {
     Zu::Data::Data data;
     std::optional<uint64_t> writtenRevision;
+    // The entry's text that did not read as a store and could not be copied aside: saving over
+    // it would destroy the only copy.
+    std::optional<std::string> unkeptText;
+    bool lastSaveFailed = false;
 
     const std::string& Text() {
         if (writtenRevision == data.Revision()) return data.LastJson();
@@ -44,27 +51,83 @@ const engine::ProcessState::Registration relaunch{[] {
 // Keeps an unreadable entry's text under "<entry>.corrupt" before anything can overwrite it.
 // A name already holding another text is not overwritten: the next free "<entry>.corrupt-N"
 // is used, so an earlier copy survives a second failure.
-std::string KeepCorruptText(const std::string& entry, const std::string& text) {
+// nullopt when the copy could not be written.
+std::optional<std::string> KeepCorruptText(const std::string& entry, const std::string& text) {
     std::string name = entry + ".corrupt";
     for (int counter = 2; engine::Prefs::HasKey(name); ++counter) {
         if (engine::Prefs::GetString(name) == text) return name;
         name = entry + ".corrupt-" + std::to_string(counter);
     }
-    engine::Prefs::SetString(name, text);
+    if (!engine::Prefs::SetString(name, text)) return std::nullopt;
     return name;
 }
 
-Zu::Data::Data LoadStore(const std::string& entry) {
+LoadedStore LoadStore(const std::string& entry) {
+    LoadedStore loaded;
     std::string text = engine::Prefs::GetString(entry, "");
-    if (text.empty()) return Zu::Data::Data();
+    if (text.empty()) return loaded;
     std::string error;
     std::optional<Zu::Data::Data> store = GameData::ReadStore(text, &error);
-    if (store) return std::move(*store);
-    std::string kept = KeepCorruptText(entry, text);
-    engine::Log::ErrorFormat("GameData", "Cannot read the saved entry {0} ({1}); its text is kept as {2} and the store starts empty",
-                             entry, error, kept);
-    return Zu::Data::Data();
+    if (store) {
+        loaded.data = std::move(*store);
+        return loaded;
+    }
+    if (std::optional<std::string> kept = KeepCorruptText(entry, text)) {
+        engine::Log::ErrorFormat("GameData",
+                                 "Cannot read the saved entry {0} ({1}); its text is kept as {2} and the store starts empty",
+                                 entry, error, *kept);
+    } else {
+        engine::Log::ErrorFormat("GameData",
+                                 "Cannot read the saved entry {0} ({1}) and cannot keep a copy of its text; the store "
+                                 "starts empty and is not saved over that text until a copy is kept",
+                                 entry, error);
+        loaded.unkeptText = std::move(text);
+    }
+    return loaded;
 }
+
+// Writes a store to its entry, unless that would destroy an unreadable text nobody has kept.
+bool SaveStore(LoadedStore& store, const std::string& entry) {
+    if (store.unkeptText) {
+        std::optional<std::string> kept = KeepCorruptText(entry, *store.unkeptText);
+        if (!kept) {
+            if (!store.lastSaveFailed)
+                engine::Log::ErrorFormat("GameData", "Not saving {0}: its unreadable text could not be kept aside", entry);
+            store.lastSaveFailed = true;
+            return false;
+        }
+        engine::Log::InfoFormat("GameData", "The unreadable text of {0} is now kept as {1}", entry, *kept);
+        store.unkeptText.reset();
+    }
+    bool written = engine::Prefs::SetString(entry, store.Text());
+    store.lastSaveFailed = !written;
+    if (engine::Prefs::InTransaction()) {
+        // Stored only once the change it belongs to commits; a rollback puts the stores back as
+        // they were when it began (see the hook below) and counts as a failed save.
+        engine::Prefs::AfterTransaction([&store](bool committed) {
+            if (!committed) store.lastSaveFailed = true;
+        });
+    }
+    return written;
+}
+
+// A change of several entries is all or nothing in memory too: when a transaction is rolled
+// back, both stores return to what they held when it began, so a car unlocked in memory whose
+// price was never stored cannot reach the disk with a later save. Changes made before the
+// transaction, saved or not, are kept.
+const bool transactionHook = [] {
+    engine::Prefs::OnTransactionBegin([] {
+        if (!GameData::Initializated) return;
+        auto before = std::make_shared<std::pair<LoadedStore, LoadedStore>>(Main(), Upgrade());
+        engine::Prefs::AfterTransaction([before](bool committed) {
+            if (committed) return;
+            Main() = std::move(before->first);
+            Upgrade() = std::move(before->second);
+            engine::Log::Error("GameData", "A change was not stored; the saved progress in memory is back to before it");
+        });
+    });
+    return true;
+}();
 
 }  // namespace
 
@@ -89,8 +152,8 @@ std::optional<Zu::Data::Data> GameData::ReadStore(std::string_view text, std::st
 
 void GameData::Init() {
     if (Initializated) return;
-    Main() = LoadedStore{LoadStore(StringConstants::Data::Save), std::nullopt};
-    Upgrade() = LoadedStore{LoadStore(StringConstants::Data::SaveUpgrade), std::nullopt};
+    Main() = LoadStore(StringConstants::Data::Save);
+    Upgrade() = LoadStore(StringConstants::Data::SaveUpgrade);
     Initializated = true;
 }
 
@@ -99,15 +162,17 @@ Zu::Data::Data& GameData::MainStore() {
     return MainData();
 }
 
-void GameData::Save() {
+bool GameData::Save() {
     Init();
-    engine::Prefs::SetString(StringConstants::Data::Save, Main().Text());
+    return SaveStore(Main(), StringConstants::Data::Save);
 }
 
-void GameData::SaveUpgrade() {
+bool GameData::SaveUpgrade() {
     Init();
-    engine::Prefs::SetString(StringConstants::Data::SaveUpgrade, Upgrade().Text());
+    return SaveStore(Upgrade(), StringConstants::Data::SaveUpgrade);
 }
+
+bool GameData::LastSaveFailed() { return Main().lastSaveFailed; }
 
 bool GameData::HasKey(std::string_view key) { return MainStore().HasKey(key); }
 void GameData::SetInt(std::string_view key, int32_t value) { MainStore().SetInt(key, value); }

@@ -24,10 +24,21 @@ public:
     static inline bool Initializated = false;
 
     // Loads both stores (once per process). An entry whose text is not a store text is logged
-    // and copied unchanged to "<entry>.corrupt" before that store starts empty.
+    // and copied unchanged to "<entry>.corrupt" before that store starts empty. When that copy
+    // cannot be written, the entry's text is the only copy: saving that store is refused (and
+    // the copy tried again at each save) until it has been kept.
     static void Init();
-    static void Save();
-    static void SaveUpgrade();
+    // Write the store to its entry; false when it was not stored (a full disk, a refused save
+    // as above). A failed save leaves the entry as it was and the change in memory, so the next
+    // save writes it again. Inside a PrefsTransaction the save is part of that change: true
+    // means written so far. When the change is rolled back, both stores return in memory to
+    // what they held when it began (a car unlocked in memory whose price was not stored is
+    // locked again), and it counts as a failed save.
+    static bool Save();
+    static bool SaveUpgrade();
+    // True while the last save of the main store failed (or its transaction was rolled back)
+    // and no save has succeeded since.
+    static bool LastSaveFailed();
 
     static bool HasKey(std::string_view key);
     // Memory only until Save.

@@ -23,13 +23,13 @@ void PlayerMoneyNew::AddMoney(int32_t amount) {
     Refresh();
 }
 
-void PlayerMoneyNew::AddToStoredMoney(int32_t amount) {
+bool PlayerMoneyNew::AddToStoredMoney(int32_t amount) {
     int64_t sum = int64_t{amount} + GetMoney();
     constexpr int64_t lowest = std::numeric_limits<int32_t>::min();
     constexpr int64_t highest = std::numeric_limits<int32_t>::max();
     if (sum < lowest) sum = lowest;
     if (sum > highest) sum = highest;
-    engine::Prefs::SetInt(MONEY_KEY, static_cast<int32_t>(sum));
+    return engine::Prefs::SetInt(MONEY_KEY, static_cast<int32_t>(sum));
 }
 
 void PlayerMoneyNew::Refresh() {

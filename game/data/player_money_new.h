@@ -17,8 +17,9 @@ public:
 
     // The money as stored; every reader uses the same default.
     static int32_t GetMoney();
-    // Adds to the stored money without a display (the same sum rule as AddMoney).
-    static void AddToStoredMoney(int32_t amount);
+    // Adds to the stored money without a display (the same sum rule as AddMoney); false when
+    // the sum could not be stored.
+    static bool AddToStoredMoney(int32_t amount);
 
     // Stores amount + GetMoney() (a negative amount spends), then Refresh(). The sum is held
     // to the 32-bit range instead of wrapping, so a large payout never turns into a debt.

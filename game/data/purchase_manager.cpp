@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
 
 ENGINE_COMPONENT(PurchaseManager);
 ENGINE_BIND_METHOD(PurchaseManager, OpenShop);
@@ -48,6 +49,9 @@ bool PurchaseManager::BuyItem(IBuyableItem& item, bool openShop, const std::func
         if (openShop) OpenShop();
         return false;
     }
+    // The price and the unlock are one change: a crash or a full disk never leaves the money
+    // spent without the item, or the item without its price.
+    engine::PrefsTransaction purchase;
     if (money) {
         money->AddMoney(-item.Cost());
     } else {
@@ -56,6 +60,11 @@ bool PurchaseManager::BuyItem(IBuyableItem& item, bool openShop, const std::func
         PlayerMoneyNew::AddToStoredMoney(-item.Cost());
     }
     if (unlock) unlock();
+    if (!purchase.Commit()) {
+        engine::Log::Error("PurchaseManager", "The purchase could not be stored; nothing was bought");
+        if (money) money->Refresh();
+        return false;
+    }
     return true;
 }
 

@@ -37,7 +37,9 @@ public:
     void Awake() override;
 
     // True when the item is free of locks or was paid for (then unlocked). With too little
-    // money nothing is spent, the shop opens when openShop, and the answer is false.
+    // money nothing is spent, the shop opens when openShop, and the answer is false. The price
+    // and the unlock are stored in one PrefsTransaction (joining the caller's, when one is open);
+    // when it cannot be stored, nothing is bought and the answer is false.
     bool BuyItem(IBuyableItem& item, bool openShop);
     // The same, with what unlocking means given by the caller (a tuning option is recorded on
     // its car) in place of item.Unlock(). Paying and unlocking happen here together: this is the

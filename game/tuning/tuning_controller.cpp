@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
@@ -10,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/prefs/prefs.h"
 #include "game/data/game_data.h"
 #include "game/interaction/interactive_car_part.h"
 #include "game/shell/utilities.h"
@@ -133,6 +135,7 @@ void TuningController::Initialize() {
         parts.insert(parts.end(), saved.parts.begin(), saved.parts.end());
         unlockedParts_.Set(saved.category, std::move(parts));
     }
+    storedUnlockedParts_ = unlockedParts_;
 }
 
 void TuningController::Load() {
@@ -170,16 +173,41 @@ void TuningController::StoreUnlockedParts() {
     GameData::SetArray(PartsPrefsTag(), records);
 }
 
-void TuningController::SaveUnlockedParts() {
-    StoreUnlockedParts();
-    GameData::Save();
+void TuningController::TrackStoredUnlocks(bool saved) {
+    if (engine::Prefs::InTransaction()) {
+        // Part of a larger change (an apply that spends money): known stored once it commits.
+        auto previous = std::make_shared<TuningState>(savedState_.Clone());
+        engine::Ref<TuningController> self(this);
+        engine::Prefs::AfterTransaction([self, previous](bool committed) {
+            if (!self) return;
+            TuningController& car = *self.Get();
+            if (committed) {
+                car.storedUnlockedParts_ = car.unlockedParts_;
+            } else {
+                car.savedState_ = previous->Clone();
+                car.unlockedParts_ = car.storedUnlockedParts_;
+            }
+        });
+    } else if (saved) {
+        storedUnlockedParts_ = unlockedParts_;
+    }
 }
 
-void TuningController::Save() {
+bool TuningController::SaveUnlockedParts() {
+    StoreUnlockedParts();
+    bool saved = GameData::Save();
+    TrackStoredUnlocks(saved);
+    return saved;
+}
+
+bool TuningController::Save() {
     StoreUnlockedParts();
     GameData::SetString(Tag(carId), currentState_.Serialize());
+    // State and unlocks go out in one write of the main store.
+    bool saved = GameData::Save();
+    TrackStoredUnlocks(saved);
     savedState_ = currentState_.Clone();
-    GameData::Save();
+    return saved;
 }
 
 void TuningController::ApplyState(const TuningState& state) {

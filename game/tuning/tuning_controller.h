@@ -133,11 +133,14 @@ public:
     // factory look, which is stored at once.
     void Load();
     // Stores the unlock record and currentState and writes the main store; currentState becomes
-    // the saved state.
-    void Save();
+    // the saved state. False when the main store could not be written (the change stays in
+    // memory and the next save writes it again). An apply that also spends money wraps the
+    // purchase, Unlock and Save in one engine::PrefsTransaction: when that is rolled back the
+    // unlocks and the saved state here go back to what was stored, like the game data store.
+    bool Save();
     // Stores and writes the unlock record only; the saved look stays as it is (an unlock that
-    // arrives while another change is previewed).
-    void SaveUnlockedParts();
+    // arrives while another change is previewed). False as for Save.
+    bool SaveUnlockedParts();
     // Applies every category the configuration offers, in a fixed order, then resets the
     // controller's values.
     void ApplyState(const TuningState& state);
@@ -184,6 +187,9 @@ public:
 
 private:
     void StoreUnlockedParts();
+    // Keeps storedUnlockedParts_ true to what is stored; inside a transaction a rollback puts the
+    // unlocks and the saved state back to it.
+    void TrackStoredUnlocks(bool saved);
     // Index into a category of count options; -1 (logged) when the category has none.
     int32_t ClampIndex(int32_t index, size_t count, std::string_view category) const;
     // Tints a copy of the first holder's material and shares that one copy into every holder.
@@ -197,4 +203,5 @@ private:
     TuningState savedState_;
     TuningState currentState_;
     UnlockedMap unlockedParts_;
+    UnlockedMap storedUnlockedParts_;  // the unlocks as last stored
 };

@@ -23,6 +23,7 @@
 #include "engine/ui/text.h"
 #include "packages/adsdk/placement_network.h"
 #include "packages/vehicle/player_car_controls.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -269,6 +270,22 @@ TEST(ScriptParse, AMissingFileIsAnErrorNamingIt) {
     EXPECT_NE(error.find("/nonexistent/folder/play.txt"), std::string::npos) << error;
     EXPECT_TRUE(runner.Failed());
     EXPECT_EQ(runner.ExitCode(), 1);
+}
+
+TEST(ScriptParse, AFolderOrAFloodingLineIsAnErrorOfOneShortLine) {
+    camber_test::TempFolder folder;
+    ScriptRunner runner;
+    std::string error = runner.Load(folder.Path());
+    EXPECT_EQ(error, folder.Path().string() + ": is a folder, not a script file");
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_EQ(runner.ExitCode(), 1);
+
+    // One word of control characters and a megabyte of text: the message quotes a little of it.
+    const std::string word = "\x1b[2J\a" + std::string(1 << 20, 'x');
+    error = runner.LoadText(word + "\n", "t.txt");
+    EXPECT_EQ(error.rfind("t.txt:1: unknown command \"\\x1b[2J\\x07xxx", 0), 0u) << error.substr(0, 80);
+    EXPECT_LT(error.size(), 300u);
+    EXPECT_EQ(error.find_first_of("\x1b\a\n"), std::string::npos);
 }
 
 TEST_F(ScriptScene, TapPressesOnOneFrameAndReleasesOnTheNext) {

@@ -47,3 +47,28 @@ TEST(LogCapture, RecordsLinesWithSubsystemAndNests) {
 }
 
 }  // namespace
+
+#include "engine/core/quote.h"
+
+namespace {
+
+TEST(Quote, EscapesControlCharactersAndCutsLongTextOnACharacterBoundary) {
+    struct Case {
+        std::string outside;
+        size_t limit;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"Canvas/Play", 200, "\"Canvas/Play\""},
+        {"say \"hi\" \\", 200, "\"say \\\"hi\\\" \\\\\""},
+        {std::string("a\nb\tc\rd\x1b\x7f", 9), 200, "\"a\\nb\\tc\\rd\\x1b\\x7f\""},
+        {std::string("nul\0in", 6), 200, "\"nul\\x00in\""},
+        {"abcdefgh", 3, "\"abc\xE2\x80\xA6\" (8 bytes)"},
+        // "ü" is two bytes: a cut at 2 would split it, so the cut falls before it.
+        {"a\xC3\xBC" "bc", 2, "\"a\xE2\x80\xA6\" (5 bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::Quote(c.outside, c.limit), c.quoted);
+    EXPECT_LT(engine::Quote(std::string(1 << 20, 'x')).size(), engine::QUOTE_LIMIT + 30);
+}
+
+}  // namespace

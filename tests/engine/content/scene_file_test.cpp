@@ -171,3 +171,53 @@ TEST_F(ContentFolder, TemplatesInstantiateWithInternalReferencesRemapped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContentFolder, SceneNamesStayInsideTheContentFolderAndFoldersAreNotFiles) {
+    // A scene outside the content folder that a bad name would reach.
+    std::filesystem::create_directories(temp_ / "content");
+    root_ = temp_ / "content";
+    engine::SetContentRoot(root_);
+    std::ofstream(temp_ / "Outside.json") << R"({"objects": [{"id": "o", "name": "Outside"}]})";
+    Write("scenes/Track.json", R"({"objects": [{"id": "t", "name": "Track"}]})");
+    std::filesystem::create_directories(root_ / "scenes" / "Folder.json");
+
+    struct Case {
+        const char* buildList;
+        const char* errorHas;  // nullptr: the list reads
+    };
+    const Case cases[] = {
+        {R"({"scenes": ["Track", "../../Outside"]})", "is not a path inside the content folder"},
+        {R"({"scenes": ["/etc/Outside"]})", "is not a path inside the content folder"},
+        {R"({"scenes": ["..\\..\\Outside"]})", "is not a path inside the content folder"},
+        {R"({"scenes": ["Track", "Folder"]})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buildList);
+        engine::ProcessState::SimulateRelaunch();
+        engine::SetContentRoot(root_);
+        Write("build.json", c.buildList);
+        engine::Log::Capture log;
+        if (c.errorHas) {
+            EXPECT_EQ(engine::BuildList::Count(), 0);
+            EXPECT_NE(engine::BuildList::Error().find(c.errorHas), std::string::npos) << engine::BuildList::Error();
+            continue;
+        }
+        ASSERT_EQ(engine::BuildList::Count(), 2) << engine::BuildList::Error();
+        EXPECT_TRUE(engine::BuildList::Load(0));
+        EXPECT_FALSE(engine::BuildList::Load(1));
+        EXPECT_TRUE(log.Contains("content/scenes/Folder.json: is a folder, not a file"));
+    }
+
+    // build.json itself as a folder.
+    engine::ProcessState::SimulateRelaunch();
+    std::filesystem::remove(root_ / "build.json");
+    std::filesystem::create_directories(root_ / "build.json");
+    engine::Log::Capture log;
+    EXPECT_EQ(engine::BuildList::Count(), 0);
+    EXPECT_EQ(engine::BuildList::Error(), "content/build.json: is a folder, not a file");
+    engine::ProcessState::SimulateRelaunch();
+}
+
+}  // namespace

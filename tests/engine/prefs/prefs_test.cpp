@@ -232,13 +232,21 @@ TEST_F(PrefsStore, AFailedWriteIsLoggedAndKeepsTheOldValue) {
     }
     ASSERT_TRUE(Prefs::Open(File()));
     engine::Log::Capture log;
-    EXPECT_NO_THROW(Prefs::SetInt("Money", 200));
-    EXPECT_NO_THROW(Prefs::SetString("New", "x"));
-    ASSERT_EQ(log.Count(engine::LogLevel::Error), 2u);
+    std::vector<std::string> reported;
+    Prefs::SetWriteFailureHandler([&](const engine::PrefsWriteFailure& f) { reported.push_back(f.key); });
+    EXPECT_FALSE(Prefs::SetInt("Money", 200));
+    EXPECT_FALSE(Prefs::SetString("New", "x"));
+    Prefs::SetWriteFailureHandler(nullptr);
+    // One spell of failures is logged once; every failure reaches the handler.
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains("Cannot write key Money"));
     EXPECT_TRUE(log.Contains("disk is full"));
+    EXPECT_EQ(reported, (std::vector<std::string>{"Money", "New"}));
     EXPECT_EQ(Prefs::GetInt("Money"), 100);
     EXPECT_FALSE(Prefs::HasKey("New"));
+    EXPECT_TRUE(Prefs::DeleteKey("Money"));  // deletes are not refused: the spell ends
+    EXPECT_FALSE(Prefs::SetInt("Money", 300));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
 }
 
 struct DamagedFile {
@@ -265,15 +273,15 @@ TEST_F(PrefsStore, AnUnreadableFileIsMovedAsideUnchangedAndAFreshStoreStarts) {
              ASSERT_GT(bytes.size(), 8192u);
              WriteBytes(file, bytes.substr(0, bytes.size() / 2));
          }},
-        {"another program's database",
+        {"a damaged page inside",
          [](const fs::path& file) {
-             RawDb raw(file);
-             raw.Exec("CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
-         }},
-        {"a prefs table of other columns",
-         [](const fs::path& file) {
-             RawDb raw(file);
-             raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); INSERT INTO prefs VALUES('Money', '5');");
+             ASSERT_TRUE(Prefs::Open(file));
+             for (int i = 0; i < 400; ++i) Prefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
+             Prefs::Close();
+             std::string bytes = ReadBytes(file);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             for (size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+             WriteBytes(file, bytes);
          }},
     };
     for (const auto& c : cases) {
@@ -283,10 +291,12 @@ TEST_F(PrefsStore, AnUnreadableFileIsMovedAsideUnchangedAndAFreshStoreStarts) {
         const std::string original = ReadBytes(File());
 
         engine::Log::Capture log;
-        EXPECT_TRUE(Prefs::Open(File()));
+        engine::PrefsOpenResult opened = Prefs::Open(File());
+        EXPECT_EQ(opened.status, engine::PrefsOpenResult::Status::MovedAside) << opened.reason;
         std::vector<fs::path> moved = MovedAside();
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_TRUE(IsCorruptName(moved[0].filename().string())) << moved[0];
+        EXPECT_EQ(opened.movedTo, moved[0]);
         EXPECT_EQ(ReadBytes(moved[0]), original);
         ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains(File().string()));

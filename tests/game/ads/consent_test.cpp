@@ -90,13 +90,14 @@ struct ConsentCase {
 };
 
 TEST_F(StartScreen, ConsentByMarketAnswerAndLaunch) {
-    // A later launch passes the answer the player gave, in every store build.
+    // A later launch passes the stored answer in the GooglePlay and Amazon builds (a decline is
+    // never passed as consent), and no consent in the AppStore build.
     const ConsentCase cases[] = {
         {Market::GooglePlay, Answer::Accept, true, true},
         {Market::GooglePlay, Answer::Decline, false, false},
         {Market::Amazon, Answer::Accept, true, true},
         {Market::Amazon, Answer::Decline, false, false},
-        {Market::AppStore, Answer::Accept, true, true},
+        {Market::AppStore, Answer::Accept, true, false},
         {Market::AppStore, Answer::Decline, false, false},
     };
     for (const ConsentCase& c : cases) {
@@ -114,7 +115,9 @@ TEST_F(StartScreen, ConsentByMarketAnswerAndLaunch) {
         EXPECT_FALSE(PanelShown());
         EXPECT_EQ(ConsentGiven(), c.firstLaunch);
         EXPECT_EQ(engine::Prefs::GetInt("PP"), 1);
-        EXPECT_EQ(engine::Prefs::GetInt("GDPR"), c.answer == Answer::Accept ? 1 : 0);
+        const bool storesAcceptance = c.answer == Answer::Accept && c.market != Market::AppStore;
+        EXPECT_EQ(engine::Prefs::HasKey("GDPR"), storesAcceptance);
+        EXPECT_EQ(engine::Prefs::GetInt("GDPR"), storesAcceptance ? 1 : 0);
 
         for (int relaunch = 0; relaunch < 2; ++relaunch) {
             Launch(c.market);

@@ -421,6 +421,31 @@ TEST_F(TuningControllerTest, AStoredLookThatDoesNotReadIsKeptAsideAndTheCarLoads
     EXPECT_EQ(GameData::GetString(tag + ".corrupt", std::nullopt), "{\"wheel\": oops");
 }
 
+TEST_F(TuningControllerTest, AnApplyThatIsNotStoredLeavesNeitherTheUnlockNorTheLookNorTheMoney) {
+    car->Initialize();
+    car->Load();
+    const std::string savedBefore = engine::Prefs::GetString("Save");
+    const PrefabConfig& wheel = config->wheelsConfig->wheels[1];
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "rolled back");
+        {
+            // The garage's apply of a bought option: price, unlock and look as one change.
+            engine::PrefsTransaction apply;
+            engine::Prefs::SetInt("Money", 1000);
+            car->SetWheel(1);
+            car->Unlock(wheel);
+            EXPECT_TRUE(car->Save());
+            if (!stored) apply.Rollback();  // as when the disk is full at the commit
+        }
+        EXPECT_EQ(car->UnlockedParts().Find("wheel") != nullptr, stored);
+        EXPECT_EQ(car->savedState().wheel, stored ? 1 : config->DefaultState().wheel);
+        EXPECT_EQ(engine::Prefs::HasKey("Money"), stored);
+        EXPECT_EQ(engine::Prefs::GetString("Save") == savedBefore, !stored);
+        EXPECT_EQ(GameData::GetString(TuningController::PartsTag(CAR_ID), std::nullopt),
+                  stored ? R"({"array":[{"category":"wheel","parts":[1]}]})" : R"({"array":[]})");
+    }
+}
+
 TEST_F(TuningControllerTest, UnlocksRoundTripThroughTheStoreAndRepeatedCategoriesAreJoined) {
     car->Initialize();
     const PrefabConfig& wheel = config->wheelsConfig->wheels[1];
