@@ -166,9 +166,17 @@ void GarageControllerNew::OnBtnBuy() {
     if (!money || i < 0 || static_cast<size_t>(i) >= price.size() || Owned(i)) return;
     const int32_t cost = price[static_cast<size_t>(i)];
     if (PlayerMoneyNew::GetMoney() < cost) return;
-    // Paid and owned together: one place for the two writes of a purchase.
-    money->AddMoney(-cost);
-    engine::Prefs::SetInt("Car" + std::to_string(i), 1);
+    // Paid and owned together, in one change of the store: never the money gone without the car.
+    {
+        engine::PrefsTransaction purchase;
+        money->AddMoney(-cost);
+        engine::Prefs::SetInt("Car" + std::to_string(i), 1);
+        if (!purchase.Commit()) {
+            engine::Log::WarningFormat(LOG, "Car {0} could not be bought: the purchase was not stored", i);
+            RefreshGui();
+            return;
+        }
+    }
     engine::Analytics::CustomEvent("Player Buy Car" + std::to_string(i));
     OnBtnSelect();
 }

@@ -38,8 +38,10 @@ int32_t GameOver::RewardFor(int32_t rank) const {
 void GameOver::AddMoney(int32_t money) { PlayerMoneyNew::AddToStoredMoney(money); }
 
 int32_t GameOver::StoreRaceResult(int32_t rank) {
-    // Every preference write of a finish is made here, in this order, so that they can be
-    // committed together.
+    // Every preference write of a finish is made here, in this order, and committed together:
+    // a crash or a full disk leaves the money, the unlock chain and the trophy all as they were
+    // before the race or all as after it.
+    engine::PrefsTransaction change;
     const int32_t reward = RewardFor(rank);
     AddMoney(reward);
 

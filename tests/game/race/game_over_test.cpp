@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/analytics.h"
+#include "engine/prefs/fault_vfs.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
@@ -111,6 +112,36 @@ TEST_F(RaceEnd, RaceAndDoubleRewardArePaidOnceEach) {
     EXPECT_FALSE(gameOver->rewardedButton->activeSelf());
     gameOver->DoubleReward(2);
     EXPECT_EQ(PlayerMoneyNew::GetMoney(), 30000);
+}
+
+TEST_F(RaceEnd, AFinishIsStoredWhollyOrNotAtAll) {
+    // The money, the unlock chain and the trophy of one finish go to the disk together: whenever
+    // the disk fills up during the finish, a relaunch finds all of them as before the race or all
+    // of them as after it.
+    for (int writesBeforeTheDiskFills = 0; writesBeforeTheDiskFills <= 8; ++writesBeforeTheDiskFills) {
+        SCOPED_TRACE("writes before the disk fills: " + std::to_string(writesBeforeTheDiskFills));
+        camber_test::TempFolder folder;
+        const auto file = folder.Path() / Prefs::FILE_NAME;
+        engine::FaultVfs::Register();
+        Prefs::Close();
+        ASSERT_TRUE(Prefs::Open(file, engine::FaultVfs::NAME));
+        Prefs::SetInt("Money", 1000);
+        engine::FaultVfs::FailWritesAfter(writesBeforeTheDiskFills);
+        gameOver->GameOverF(1);
+        engine::FaultVfs::FreeDisk();
+        Prefs::Close();
+
+        ASSERT_TRUE(Prefs::Open(file));
+        const bool stored = Prefs::GetInt("Money") == 21000;
+        if (!stored) EXPECT_EQ(Prefs::GetInt("Money"), 1000);
+        EXPECT_EQ(Prefs::GetInt("FirstPlay0"), stored ? 1 : 0);
+        EXPECT_EQ(Prefs::GetInt("NewLevel"), stored ? 1 : 0);
+        EXPECT_EQ(Prefs::GetInt("OpenLevel1"), stored ? 1 : 0);
+        EXPECT_EQ(Trophy(0), stored ? 3 : 0);
+        Prefs::Close();
+        Prefs::OpenInMemory();
+        NextRace(0);
+    }
 }
 
 TEST_F(RaceEnd, NextLevelButtonOnlyWhenThatLevelIsOpen) {
