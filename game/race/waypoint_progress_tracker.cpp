@@ -35,7 +35,9 @@ void WaypointProgressTracker::Start() {
 
     Rank* rank = gameObject().scene().FindObjectOfType<Rank>();
     if (auto* driver = GetComponent<vehicle::CarAIControl>()) {
-        driver->target = target;
+        // Without a route the car is not in a race (a garage preview, the test track, whose
+        // drivers follow a RouteTarget): the driver keeps the target it has.
+        if (circuit) driver->target = target;
         if (rank) racerName = rank->GetRacerName();
     } else {
         isPlayer = true;
@@ -69,7 +71,9 @@ void WaypointProgressTracker::UpdateProgress() {
 
 const WaypointCircuit* WaypointProgressTracker::UsableCircuit() {
     if (circuit && circuit->IsValid()) return circuit.Get();
-    if (!circuitReported_) {
+    // No route at all is a car outside a race, which has no progress to keep; only a route that
+    // is set but cannot be measured is a fault of the level.
+    if (circuit && !circuitReported_) {
         circuitReported_ = true;
         engine::Log::WarningFormat(LOG, "{0} has no usable route: its progress stays at {1}", name(),
                                    progressDistance);

@@ -113,7 +113,7 @@ public:
 private:
     void UpdateSmoothAlongRoute();
     void UpdatePointToPoint();
-    // The circuit, when it can be measured; logs once per tracker when it cannot.
+    // The circuit, when it can be measured; logs once per tracker when one is set but cannot be.
     const WaypointCircuit* UsableCircuit();
 
     RoutePoint targetPoint_;

@@ -1,6 +1,6 @@
 // The level select played by the real executable through scripts: reached from the start screen
-// and the garage, its buttons and trophies read from the saved entries, and a level button that
-// asks for a level scene the build does not have yet failing cleanly.
+// and the garage, its buttons and trophies read from the saved entries, the level-0 button
+// starting level 0, and a whole race of level 0 driven to the results and paid.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,13 +54,39 @@ TEST_F(LevelSelectFlow, FromTheStartScreenToALevelButton) {
         "tap Canvas/Levels/Level0\n"
         "wait 1\n"
         "expect-pref NewMap0 1\n"
-        "# no level scene in this build: the map stays usable\n"
-        "expect-active Canvas/PanelLoading false\n"
-        "expect-active Canvas/Levels/Level0 true\n"
         "quit\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("'Map' is running"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Level 0 cannot start: the build has no scene Level0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("'Level0' is running"), std::string::npos) << r.output;
+}
+
+// A fresh install races level 0 from the level select with autodrive: the results panel comes up
+// and the race pays, opens level 1 and stores a trophy. The autodriven car is faster than the
+// computer drivers, so it wins: 5000 starting money + (5 - 1) x 5000.
+TEST_F(LevelSelectFlow, LevelZeroRacedToTheResultsPays) {
+    camber_test::RunResult r = Launch(
+        "wait 0.5\n"
+        "tap Canvas/PanelPrivacy/ButtonAccept\n"
+        "wait 8\n"
+        "tap Canvas/Lobby/QuickPlayButton\n"
+        "wait 1\n"
+        "expect-text Canvas/Money 5000\n"
+        "tap Canvas/Levels/Level0\n"
+        "wait 1\n"
+        "autodrive on\n"
+        "wait 20\n"
+        "# mid-race: lap 1 of 2, the results not up yet\n"
+        "expect-active Canvas/GameOverGui false\n"
+        "wait 70\n"
+        "expect-active Canvas/GameOverGui true\n"
+        "expect-pref Money 25000\n"
+        "expect-pref OpenLevel1 1\n"
+        "expect-pref Trophy0 3\n"
+        "expect-pref FirstPlay0 1\n"
+        "expect-active Canvas/GameOverGui/Trophy true\n"
+        "quit\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("'Level0' is running"), std::string::npos) << r.output;
 }
 
 TEST_F(LevelSelectFlow, SavedProgressShowsButtonsTrophiesAndBadges) {
