@@ -61,7 +61,7 @@ TEST_F(LevelSelectFlow, FromTheStartScreenToALevelButton) {
 }
 
 // A fresh install races level 0 from the level select with autodrive: the results panel comes up
-// and the race pays, opens level 1 and stores a trophy. The autodriven car is faster than the
+// and the race pays, opens level 1 and stores a trophy; a watched video doubles the pay. The autodriven car is faster than the
 // computer drivers, so it wins: 5000 starting money + (5 - 1) x 5000.
 TEST_F(LevelSelectFlow, LevelZeroRacedToTheResultsPays) {
     camber_test::RunResult r = Launch(
@@ -84,6 +84,13 @@ TEST_F(LevelSelectFlow, LevelZeroRacedToTheResultsPays) {
         "expect-pref Trophy0 3\n"
         "expect-pref FirstPlay0 1\n"
         "expect-active Canvas/GameOverGui/Trophy true\n"
+        "# the rewarded video doubles the race's pay, once\n"
+        "tap Canvas/GameOverGui/RewardedButton\n"
+        "wait 0.5\n"
+        "ad finish\n"
+        "wait 0.5\n"
+        "expect-pref Money 45000\n"
+        "expect-active Canvas/GameOverGui/RewardedButton false\n"
         "quit\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("'Level0' is running"), std::string::npos) << r.output;
