@@ -213,7 +213,7 @@ int RunFrames(const Options& o, bool headless, engine::Platform& platform, engin
         if (!headless) platform.Present();
     }
     if (o.script && !script.Finished() && !script.QuitRequested()) {
-        engine::Log::Error("script", o.script->string() + ": the run stopped before the script ended");
+        engine::Log::Error(LOG, o.script->string() + ": the run stopped before the script ended");
         return 1;
     }
     return 0;

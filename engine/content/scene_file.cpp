@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "content";
 
 std::string Describe(const std::string& file, const std::string& objectName, const std::string& id) {
     return file + ": object '" + objectName + "' (id " + id + ")";
@@ -272,7 +273,7 @@ BuildListState& LoadedList() {
             }
         }
     }
-    if (!s.error.empty()) Log::Error("content", s.error);
+    if (!s.error.empty()) Log::Error(LOG, s.error);
     return s;
 }
 
@@ -297,12 +298,12 @@ std::string BuildList::Error() { return LoadedList().error; }
 std::unique_ptr<Scene> BuildList::Load(int buildIndex) {
     std::string name = NameOf(buildIndex);
     if (name.empty()) {
-        Log::ErrorFormat("content", "No scene at build index {0} (the build list has {1})", buildIndex, Count());
+        Log::ErrorFormat(LOG, "No scene at build index {0} (the build list has {1})", buildIndex, Count());
         return nullptr;
     }
     SceneLoadResult r = LoadSceneFile("scenes/" + name, name, buildIndex);
     if (!r.ok()) {
-        Log::Error("content", r.error);
+        Log::Error(LOG, r.error);
         return nullptr;
     }
     return std::move(r.scene);
@@ -311,7 +312,7 @@ std::unique_ptr<Scene> BuildList::Load(int buildIndex) {
 std::unique_ptr<Scene> BuildList::Load(std::string_view name) {
     int index = IndexOf(name);
     if (index < 0) {
-        Log::ErrorFormat("content", "No scene named '{0}' in the build list", std::string(name));
+        Log::ErrorFormat(LOG, "No scene named '{0}' in the build list", std::string(name));
         return nullptr;
     }
     return Load(index);

@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "input";
 
 struct Fed {
     enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, ButtonDown, ButtonUp } kind;
@@ -57,7 +58,7 @@ int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {
     const auto& touches = S().touches;
     if (index < 0 || index >= static_cast<int>(touches.size())) {
-        Log::ErrorFormat("input", "Touch index {0} out of range (touchCount {1})", index,
+        Log::ErrorFormat(LOG, "Touch index {0} out of range (touchCount {1})", index,
                          static_cast<int>(touches.size()));
         return Touch{};
     }

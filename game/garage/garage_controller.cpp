@@ -37,7 +37,7 @@ ENGINE_BIND_METHOD(BuyButton, Hide);
 
 namespace {
 
-constexpr const char* LOG = "GarageController";
+constexpr const char* LOG = "garage";
 
 using CarRef = std::shared_ptr<CarState>;
 
