@@ -130,6 +130,5 @@ VehicleWheelState RaycastVehicle::Wheel(int wheel) const {
     return s;
 }
 
-float RaycastVehicle::ForwardSpeedKmh() const { return valid() ? entry_->vehicle->getCurrentSpeedKmHour() : 0.0f; }
 
 }  // namespace engine

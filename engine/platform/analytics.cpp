@@ -69,7 +69,6 @@ void Analytics::SetDataDirectory(const std::filesystem::path& directory) {
     for (const std::string& line : waiting) AppendLine(S().file, line);
 }
 
-std::filesystem::path Analytics::FilePath() { return S().file; }
 
 std::string Analytics::UtcTimestamp() {
     using namespace std::chrono;

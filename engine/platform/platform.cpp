@@ -351,7 +351,6 @@ ScreenshotResult Platform::Screenshot(Runtime& runtime, const std::filesystem::p
 }
 
 bool Platform::QuitRequested() const { return impl_->quit; }
-void Platform::RequestQuit() { impl_->quit = true; }
 bool Platform::Paused() const { return !impl_->focused; }
 int Platform::width() const { return impl_->width; }
 int Platform::height() const { return impl_->height; }

@@ -81,7 +81,6 @@ void Show(AdFormat format, std::string_view location) {
 
 void CacheNetwork::Configure(const NetworkSettings& settings) { S().settings = settings; }
 const NetworkSettings& CacheNetwork::Settings() { return S().settings; }
-void CacheNetwork::SetRewardAmount(int amount) { S().rewardAmount = amount; }
 bool CacheNetwork::IsInitialized() { return S().initialized; }
 
 bool CacheNetwork::HasInterstitial(std::string_view location) {
