@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 constexpr double SCRIPT_SECONDS_LIMIT = 3600.0;
 // Pixels each way of the window's icon; window managers scale it to what they show.
 constexpr int WINDOW_ICON_SIZE = 64;
+constexpr const char* LOG = "app";
 
 int SceneIndexFromOption(const std::string& text) {
     int index = -1;
@@ -63,13 +65,16 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-}  // namespace
+// What the boot phase settled for the run.
+struct Launch {
+    int firstScene = 0;
+    bool headless = false;
+    std::optional<Market> market;
+};
 
-int RunApp(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    ParseResult parsed = ParseOptions(args);
-    if (!parsed.ok()) return UsageError(parsed.error);
-    const Options& o = parsed.options;
+// Checks the options against the build list and reads the whole script before anything runs, so
+// a malformed line fails at once. Returns an exit status when the run ends here.
+std::optional<int> CheckLaunch(const Options& o, ScriptRunner& script, Launch& launch) {
     if (o.help) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
@@ -78,24 +83,18 @@ int RunApp(int argc, char** argv) {
         std::printf("camber %s\n", CAMBER_VERSION);
         return 0;
     }
-
-    int first = 0;
     if (o.scene) {
-        first = SceneIndexFromOption(*o.scene);
-        if (first < 0 || first >= engine::BuildList::Count())
+        launch.firstScene = SceneIndexFromOption(*o.scene);
+        if (launch.firstScene < 0 || launch.firstScene >= engine::BuildList::Count())
             return UsageError("option --scene: no scene '" + *o.scene + "' in the build list");
     }
     if (engine::BuildList::Count() == 0) {
         std::fprintf(stderr, "camber: no scenes to run (%s)\n", engine::BuildList::Error().c_str());
         return 1;
     }
-    std::optional<Market> market;
-    if (o.market) market = ParseMarket(*o.market);
-    if (o.market && !market)
+    if (o.market) launch.market = ParseMarket(*o.market);
+    if (o.market && !launch.market)
         return UsageError("option --market: '" + *o.market + "' is not GooglePlay, Amazon or AppStore");
-
-    // The whole script is read before anything runs, so a malformed line fails at once.
-    ScriptRunner script;
     if (o.script) {
         std::string error = script.Load(*o.script);
         if (!error.empty()) {
@@ -103,25 +102,30 @@ int RunApp(int argc, char** argv) {
             return 1;
         }
     }
-
-    bool headless = o.headless;
-    if (!headless && !DisplayAvailable()) {
-        engine::Log::Info("app", "No display found; running headless.");
-        headless = true;
+    launch.headless = o.headless;
+    if (!launch.headless && !DisplayAvailable()) {
+        engine::Log::Info(LOG, "No display found; running headless.");
+        launch.headless = true;
     }
+    return std::nullopt;
+}
 
+// Opens the data directory, saved progress, the window (or offscreen drawing) and sound. Returns
+// an exit status when the run cannot go on.
+std::optional<int> BootSystems(const Options& o, const Launch& launch, engine::Platform& platform,
+                               std::string& platformError) {
+    const bool headless = launch.headless;
     std::filesystem::path dataDir = engine::DataDirectory::Resolve(o.dataDir);
     StartLogFile(dataDir);
     if (!OpenSavedProgress(dataDir, headless)) return 1;
     ShowSaveFailures();
-    engine::Log::Info("app", "Content: " + engine::ContentRoot().string());
+    engine::Log::Info(LOG, "Content: " + engine::ContentRoot().string());
     engine::Analytics::SetDataDirectory(dataDir);
     vehicle::ControlBindings::LoadFile(dataDir / "controls.txt");
     engine::Application::SetHeadless(headless);
-    AdsManager::SetMarketOverride(market);
+    AdsManager::SetMarketOverride(launch.market);
     if (o.seed) engine::Random::InitState(*o.seed);
 
-    engine::Platform platform;
     engine::PlatformOptions platformOptions;
     platformOptions.headless = headless;
     platformOptions.windowed = o.windowMode == WindowMode::Windowed;
@@ -133,11 +137,10 @@ int RunApp(int argc, char** argv) {
     // Without --fps-cap the window draws at the display's refresh rate at most (frame_pacing.h).
     platformOptions.fpsCap = o.fpsCap.value_or(0);
     if (!headless) platformOptions.icon = DrawIcon(WINDOW_ICON_SIZE);
-    std::string platformError;
     if (!platform.Init(platformOptions, &platformError)) {
         if (headless) {
             // Headless play needs no drawing; only screenshots do, and they report it themselves.
-            engine::Log::Warning("app", "No offscreen drawing: " + platformError);
+            engine::Log::Warning(LOG, "No offscreen drawing: " + platformError);
         } else {
             // A window was wanted and none can be shown: a run nobody sees would go on forever.
             std::fprintf(stderr, "camber: no window: %s. Run with --headless to play without one.\n",
@@ -149,94 +152,142 @@ int RunApp(int argc, char** argv) {
 
     // Headless runs never open a sound device: they play in time on the silent backend.
     engine::Audio::Init(engine::AudioInit{.tryDevice = !headless, .mute = o.mute});
+    return std::nullopt;
+}
 
-    int status = 0;
-    {
-        // Headless: a simulated clock, so a run with the same seed and script repeats exactly.
-        std::unique_ptr<engine::Clock> clock;
-        if (headless) clock = std::make_unique<engine::SimulatedClock>();
-        else clock = std::make_unique<engine::RealClock>();
-        engine::Runtime runtime(std::move(clock));
-        // An ad on screen takes the touches; the game's UI gets them otherwise.
-        runtime.inputStep = [&] {
-            platform.PumpEvents();
-            if (adsdk::OverlayInputStep()) {
-                // Keys held back too: nothing under the ad answers while it plays.
-                engine::Input::DiscardKeyEdges();
-            } else {
-                engine::EventSystem::ProcessTouches(runtime);
-                engine::Navigation::Step(runtime);
-            }
-        };
-        if (!headless) adsdk::InstallOverlay();
-        runtime.renderStep = [&] {
-            if (platform.initialized()) platform.Render(runtime);
-        };
-        script.SetScreenshotHook([&](const std::filesystem::path& file) -> std::string {
-            if (!platform.initialized()) return "no drawing context (" + platformError + ")";
-            return platform.Screenshot(runtime, file).error;
-        });
-
-        auto scene = engine::BuildList::Load(first);
-        if (!scene) return 1;
-        engine::Log::InfoFormat("app", "Scene {0} '{1}' loaded ({2} scenes in the build)", first,
-                                engine::BuildList::NameOf(first), engine::BuildList::Count());
-        runtime.LoadScene(std::move(scene));
-
-        const bool limited = o.frames || o.seconds;
-        double seconds = o.seconds.value_or(-1.0);
-        if (!limited && headless) {
-            seconds = o.script ? SCRIPT_SECONDS_LIMIT : DEFAULT_HEADLESS_SECONDS;
-            if (!o.script) engine::Log::InfoFormat("app", "Headless run of {0} seconds of game time", seconds);
+// Joins the platform, the ad overlay and the script to the runtime's steps.
+void WireRuntime(engine::Runtime& runtime, engine::Platform& platform, ScriptRunner& script, bool headless,
+                 const std::string& platformError) {
+    // An ad on screen takes the touches; the game's UI gets them otherwise.
+    runtime.inputStep = [&runtime, &platform] {
+        platform.PumpEvents();
+        if (adsdk::OverlayInputStep()) {
+            // Keys held back too: nothing under the ad answers while it plays.
+            engine::Input::DiscardKeyEdges();
+        } else {
+            engine::EventSystem::ProcessTouches(runtime);
+            engine::Navigation::Step(runtime);
         }
-        for (int64_t frame = 0;; ++frame) {
-            if (o.frames && frame >= *o.frames) break;
-            if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= seconds) break;
-            if (platform.QuitRequested() || engine::Application::QuitRequested() || script.QuitRequested()) break;
-            if (o.script && script.Finished() && !limited) break;
-            if (!headless && platform.Paused()) {  // no focus: the game waits
-                platform.WaitEvents(100);
-                continue;
-            }
-            if (o.script) {
-                script.Step(runtime);
-                if (script.Failed()) {  // the runner has logged the line and what went wrong
-                    status = 1;
-                    break;
-                }
-            }
-            runtime.RunFrame();
-            engine::Audio::Update();
-            if (!headless) platform.Present();
+    };
+    if (!headless) adsdk::InstallOverlay();
+    runtime.renderStep = [&runtime, &platform] {
+        if (platform.initialized()) platform.Render(runtime);
+    };
+    script.SetScreenshotHook([&runtime, &platform, &platformError](const std::filesystem::path& file) -> std::string {
+        if (!platform.initialized()) return "no drawing context (" + platformError + ")";
+        return platform.Screenshot(runtime, file).error;
+    });
+}
+
+// Runs frames until a limit, a quit request, the script's end or a failed script line. Each pass
+// of the outer loop, in this order:
+//   1. stop checks     (--frames, --seconds or the headless limit, quit requests, script finished)
+//   2. pause           (no focus: wait for events and try again, no frame runs)
+//   3. script step     (the next lines of the script; a failed line ends the run with status 1)
+//   4. frame           (Runtime::RunFrame, the frame order of runtime.cpp)
+//   5. audio update
+//   6. present         (the drawn frame shown in the window)
+int RunFrames(const Options& o, bool headless, engine::Platform& platform, engine::Runtime& runtime,
+              ScriptRunner& script) {
+    const bool limited = o.frames || o.seconds;
+    double seconds = o.seconds.value_or(-1.0);
+    if (!limited && headless) {
+        seconds = o.script ? SCRIPT_SECONDS_LIMIT : DEFAULT_HEADLESS_SECONDS;
+        if (!o.script) engine::Log::InfoFormat(LOG, "Headless run of {0} seconds of game time", seconds);
+    }
+    for (int64_t frame = 0;; ++frame) {
+        if (o.frames && frame >= *o.frames) break;
+        if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= seconds) break;
+        if (platform.QuitRequested() || engine::Application::QuitRequested() || script.QuitRequested()) break;
+        if (o.script && script.Finished() && !limited) break;
+        if (!headless && platform.Paused()) {  // no focus: the game waits
+            platform.WaitEvents(100);
+            continue;
         }
-        if (o.script && status == 0 && !script.Finished() && !script.QuitRequested()) {
-            engine::Log::Error("script", o.script->string() + ": the run stopped before the script ended");
+        if (o.script) {
+            script.Step(runtime);
+            if (script.Failed()) return 1;  // the runner has logged the line and what went wrong
+        }
+        runtime.RunFrame();
+        engine::Audio::Update();
+        if (!headless) platform.Present();
+    }
+    if (o.script && !script.Finished() && !script.QuitRequested()) {
+        engine::Log::Error(LOG, o.script->string() + ": the run stopped before the script ended");
+        return 1;
+    }
+    return 0;
+}
+
+// After the loop: the screenshot asked for, and what the run ended with.
+int FinishRun(const Options& o, engine::Platform& platform, engine::Runtime& runtime,
+              const std::string& platformError, int status) {
+    if (o.screenshot && status == 0) {
+        engine::ScreenshotResult shot =
+            platform.initialized() ? platform.Screenshot(runtime, *o.screenshot)
+                                   : engine::ScreenshotResult{false, "no drawing context (" + platformError + ")"};
+        if (!shot.ok) {
+            std::fprintf(stderr, "camber: screenshot %s: %s\n", o.screenshot->c_str(), shot.error.c_str());
             status = 1;
-        }
-        if (o.screenshot && status == 0) {
-            engine::ScreenshotResult shot =
-                platform.initialized() ? platform.Screenshot(runtime, *o.screenshot)
-                                       : engine::ScreenshotResult{false, "no drawing context (" + platformError + ")"};
-            if (!shot.ok) {
-                std::fprintf(stderr, "camber: screenshot %s: %s\n", o.screenshot->c_str(), shot.error.c_str());
-                status = 1;
-            } else {
-                engine::Log::Info("app", "Screenshot written to " + o.screenshot->string());
-            }
-        }
-        engine::Log::InfoFormat("app", "Stopped after {0} frames", engine::Time::FrameCount());
-        // The bodies' state as one number, so that two runs can be compared for determinism.
-        if (const size_t bodies = engine::Physics::BodyCount(runtime)) {
-            char hash[20];
-            std::snprintf(hash, sizeof hash, "%016llx",
-                          static_cast<unsigned long long>(engine::Physics::StateHash(runtime)));
-            engine::Log::InfoFormat("app", "Physics: {0} bodies, state {1}", static_cast<int>(bodies), std::string(hash));
+        } else {
+            engine::Log::Info(LOG, "Screenshot written to " + o.screenshot->string());
         }
     }
+    engine::Log::InfoFormat(LOG, "Stopped after {0} frames", engine::Time::FrameCount());
+    // The bodies' state as one number, so that two runs can be compared for determinism.
+    if (const size_t bodies = engine::Physics::BodyCount(runtime)) {
+        char hash[20];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(engine::Physics::StateHash(runtime)));
+        engine::Log::InfoFormat(LOG, "Physics: {0} bodies, state {1}", static_cast<int>(bodies), std::string(hash));
+    }
+    return status;
+}
+
+void ShutdownSystems(engine::Platform& platform) {
     engine::Audio::Shutdown();
     platform.Shutdown();
     engine::Prefs::Close();
     engine::Log::CloseFile();
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    // Boot: options, the build list, the script, then the systems.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseOptions(args);
+    if (!parsed.ok()) return UsageError(parsed.error);
+    const Options& o = parsed.options;
+    ScriptRunner script;
+    Launch launch;
+    if (std::optional<int> exit = CheckLaunch(o, script, launch)) return *exit;
+    engine::Platform platform;
+    std::string platformError;
+    if (std::optional<int> exit = BootSystems(o, launch, platform, platformError)) return *exit;
+
+    // Loop: the first scene, then frames until the run ends.
+    int status = 0;
+    {
+        // Headless: a simulated clock, so a run with the same seed and script repeats exactly.
+        std::unique_ptr<engine::Clock> clock;
+        if (launch.headless) clock = std::make_unique<engine::SimulatedClock>();
+        else clock = std::make_unique<engine::RealClock>();
+        engine::Runtime runtime(std::move(clock));
+        WireRuntime(runtime, platform, script, launch.headless, platformError);
+
+        auto scene = engine::BuildList::Load(launch.firstScene);
+        if (!scene) return 1;
+        engine::Log::InfoFormat(LOG, "Scene {0} '{1}' loaded ({2} scenes in the build)", launch.firstScene,
+                                engine::BuildList::NameOf(launch.firstScene), engine::BuildList::Count());
+        runtime.LoadScene(std::move(scene));
+
+        status = RunFrames(o, launch.headless, platform, runtime, script);
+        status = FinishRun(o, platform, runtime, platformError, status);
+    }
+
+    // Shutdown.
+    ShutdownSystems(platform);
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 namespace camber {
 namespace {
@@ -37,104 +38,127 @@ bool ParseSize(const std::string& text, WindowSize& out) {
     return true;
 }
 
+// One command-line argument split into the option's name and a value given after '=', with
+// the arguments after it for an option that takes its value from the next one.
+struct Argument {
+    std::string name;
+    std::string raw;  // as typed, for messages
+    std::optional<std::string> inlineValue;
+    const std::vector<std::string>& args;
+    size_t& index;
+
+    // The option's value, after '=' or the next argument; false when there is none.
+    bool Value(std::string& out) {
+        if (inlineValue) { out = *inlineValue; return true; }
+        if (index + 1 >= args.size()) return false;
+        out = args[++index];
+        return true;
+    }
+    // Sets a flag option; false when a value was given after '='.
+    bool Flag(bool& target) {
+        if (inlineValue) return false;
+        target = true;
+        return true;
+    }
+};
+
+Argument SplitArgument(const std::vector<std::string>& args, size_t& index) {
+    Argument a{args[index], args[index], std::nullopt, args, index};
+    if (a.name.rfind("--", 0) == 0) {
+        auto eq = a.name.find('=');
+        if (eq != std::string::npos) {
+            a.inlineValue = a.name.substr(eq + 1);
+            a.name = a.name.substr(0, eq);
+        }
+    }
+    return a;
+}
+
+// Applies one documented option to the options; returns the error, or an empty text.
+std::string ApplyOption(Argument& in, Options& o) {
+    const std::string& arg = in.name;
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+        if (!in.Flag(o.help)) return "option --help takes no value";
+    } else if (arg == "--version") {
+        if (!in.Flag(o.version)) return "option --version takes no value";
+    } else if (arg == "--headless") {
+        if (!in.Flag(o.headless)) return "option --headless takes no value";
+    } else if (arg == "--frames") {
+        int64_t n = 0;
+        if (!in.Value(v)) return "option --frames needs a number of frames";
+        if (!ParseNumber(v, n) || n < 0) return "option --frames: '" + v + "' is not a whole number of frames";
+        o.frames = n;
+    } else if (arg == "--seconds") {
+        double s = 0;
+        if (!in.Value(v)) return "option --seconds needs a number of seconds";
+        if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) return "option --seconds: '" + v + "' is not a number of seconds";
+        o.seconds = s;
+    } else if (arg == "--seed") {
+        uint32_t n = 0;
+        if (!in.Value(v)) return "option --seed needs a number";
+        if (!ParseNumber(v, n)) return "option --seed: '" + v + "' is not a whole number from 0 to 4294967295";
+        o.seed = n;
+    } else if (arg == "--data-dir") {
+        if (!in.Value(v) || v.empty()) return "option --data-dir needs a folder";
+        o.dataDir = std::filesystem::path(v);
+    } else if (arg == "--scene") {
+        if (!in.Value(v) || v.empty()) return "option --scene needs a scene name or build index";
+        o.scene = v;
+    } else if (arg == "--script") {
+        if (!in.Value(v) || v.empty()) return "option --script needs a script file";
+        o.script = std::filesystem::path(v);
+    } else if (arg == "--market") {
+        if (!in.Value(v)) return "option --market needs GooglePlay, Amazon or AppStore";
+        if (v != "GooglePlay" && v != "Amazon" && v != "AppStore")
+            return "option --market: '" + v + "' is not GooglePlay, Amazon or AppStore";
+        o.market = v;
+    } else if (arg == "--screenshot") {
+        if (!in.Value(v) || v.empty()) return "option --screenshot needs a .png file name";
+        if (!HasPngExtension(v)) return "option --screenshot: '" + v + "' is not a .png file name";
+        o.screenshot = std::filesystem::path(v);
+    } else if (arg == "--windowed" || arg == "--fullscreen") {
+        bool set = false;
+        if (!in.Flag(set)) return "option " + arg + " takes no value";
+        WindowMode mode = arg == "--windowed" ? WindowMode::Windowed : WindowMode::Fullscreen;
+        if (o.windowMode && *o.windowMode != mode)
+            return "options --windowed and --fullscreen cannot be used together";
+        o.windowMode = mode;
+    } else if (arg == "--size") {
+        WindowSize size;
+        if (!in.Value(v)) return "option --size needs a size such as 1280x720";
+        if (!ParseSize(v, size))
+            return "option --size: '" + v + "' is not a size such as 1280x720 (1 to " +
+                        std::to_string(MAX_WINDOW_EDGE) + " pixels each way)";
+        o.size = size;
+    } else if (arg == "--fps-cap") {
+        int n = 0;
+        if (!in.Value(v)) return "option --fps-cap needs a number of frames per second";
+        if (!ParseNumber(v, n) || n < 1 || n > MAX_FPS_CAP)
+            return "option --fps-cap: '" + v + "' is not a whole number of frames per second from 1 to " +
+                        std::to_string(MAX_FPS_CAP);
+        o.fpsCap = n;
+    } else if (arg == "--mute") {
+        if (!in.Flag(o.mute)) return "option --mute takes no value";
+    } else {
+        return "unknown option '" + in.raw + "'";
+    }
+    return {};
+}
+
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;
-    Options& o = result.options;
-    auto fail = [&](const std::string& message) {
-        result.error = message;
-        return result;
-    };
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::optional<std::string> inlineValue;
-        if (arg.rfind("--", 0) == 0) {
-            auto eq = arg.find('=');
-            if (eq != std::string::npos) {
-                inlineValue = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-            }
-        }
-        auto value = [&](std::string& out) -> bool {
-            if (inlineValue) { out = *inlineValue; return true; }
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        auto flag = [&](bool& target) -> bool {
-            if (inlineValue) return false;
-            target = true;
-            return true;
-        };
+        Argument in = SplitArgument(args, i);
         // Only documented options exist: --help and the manual page list every one.
-        if (!FindOptionDoc(arg)) return fail("unknown option '" + args[i] + "'");
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            if (!flag(o.help)) return fail("option --help takes no value");
-        } else if (arg == "--version") {
-            if (!flag(o.version)) return fail("option --version takes no value");
-        } else if (arg == "--headless") {
-            if (!flag(o.headless)) return fail("option --headless takes no value");
-        } else if (arg == "--frames") {
-            int64_t n = 0;
-            if (!value(v)) return fail("option --frames needs a number of frames");
-            if (!ParseNumber(v, n) || n < 0) return fail("option --frames: '" + v + "' is not a whole number of frames");
-            o.frames = n;
-        } else if (arg == "--seconds") {
-            double s = 0;
-            if (!value(v)) return fail("option --seconds needs a number of seconds");
-            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) return fail("option --seconds: '" + v + "' is not a number of seconds");
-            o.seconds = s;
-        } else if (arg == "--seed") {
-            uint32_t n = 0;
-            if (!value(v)) return fail("option --seed needs a number");
-            if (!ParseNumber(v, n)) return fail("option --seed: '" + v + "' is not a whole number from 0 to 4294967295");
-            o.seed = n;
-        } else if (arg == "--data-dir") {
-            if (!value(v) || v.empty()) return fail("option --data-dir needs a folder");
-            o.dataDir = std::filesystem::path(v);
-        } else if (arg == "--scene") {
-            if (!value(v) || v.empty()) return fail("option --scene needs a scene name or build index");
-            o.scene = v;
-        } else if (arg == "--script") {
-            if (!value(v) || v.empty()) return fail("option --script needs a script file");
-            o.script = std::filesystem::path(v);
-        } else if (arg == "--market") {
-            if (!value(v)) return fail("option --market needs GooglePlay, Amazon or AppStore");
-            if (v != "GooglePlay" && v != "Amazon" && v != "AppStore")
-                return fail("option --market: '" + v + "' is not GooglePlay, Amazon or AppStore");
-            o.market = v;
-        } else if (arg == "--screenshot") {
-            if (!value(v) || v.empty()) return fail("option --screenshot needs a .png file name");
-            if (!HasPngExtension(v)) return fail("option --screenshot: '" + v + "' is not a .png file name");
-            o.screenshot = std::filesystem::path(v);
-        } else if (arg == "--windowed" || arg == "--fullscreen") {
-            bool set = false;
-            if (!flag(set)) return fail("option " + arg + " takes no value");
-            WindowMode mode = arg == "--windowed" ? WindowMode::Windowed : WindowMode::Fullscreen;
-            if (o.windowMode && *o.windowMode != mode)
-                return fail("options --windowed and --fullscreen cannot be used together");
-            o.windowMode = mode;
-        } else if (arg == "--size") {
-            WindowSize size;
-            if (!value(v)) return fail("option --size needs a size such as 1280x720");
-            if (!ParseSize(v, size))
-                return fail("option --size: '" + v + "' is not a size such as 1280x720 (1 to " +
-                            std::to_string(MAX_WINDOW_EDGE) + " pixels each way)");
-            o.size = size;
-        } else if (arg == "--fps-cap") {
-            int n = 0;
-            if (!value(v)) return fail("option --fps-cap needs a number of frames per second");
-            if (!ParseNumber(v, n) || n < 1 || n > MAX_FPS_CAP)
-                return fail("option --fps-cap: '" + v + "' is not a whole number of frames per second from 1 to " +
-                            std::to_string(MAX_FPS_CAP));
-            o.fpsCap = n;
-        } else if (arg == "--mute") {
-            if (!flag(o.mute)) return fail("option --mute takes no value");
-        } else {
-            return fail("unknown option '" + args[i] + "'");
+        if (!FindOptionDoc(in.name)) {
+            result.error = "unknown option '" + in.raw + "'";
+            return result;
         }
+        result.error = ApplyOption(in, result.options);
+        if (!result.error.empty()) return result;
     }
     return result;
 }

@@ -33,6 +33,7 @@
 
 namespace camber {
 namespace {
+constexpr const char* LOG = "app";
 
 struct Word {
     std::string text;
@@ -448,7 +449,7 @@ void ScriptRunner::NoteSceneChange(engine::Runtime& runtime) {
     const engine::Scene* scene = &runtime.scene();
     const double levelTime = engine::Time::TimeSinceLevelLoad();
     if (seenScene_ && (scene != seenScene_ || levelTime < seenLevelTime_))
-        engine::Log::InfoFormat("script", "Scene {0} '{1}' is running", scene->buildIndex(), scene->name());
+        engine::Log::InfoFormat(LOG, "Scene {0} '{1}' is running", scene->buildIndex(), scene->name());
     seenScene_ = scene;
     seenLevelTime_ = levelTime;
 }
@@ -467,7 +468,7 @@ void ScriptRunner::Step(engine::Runtime& runtime) {
         }
         if (quit_) {
             finished_ = true;
-            engine::Log::InfoFormat("script", "{0}:{1}: quit after {2} frames", name_, command.line, steps_ - 1);
+            engine::Log::InfoFormat(LOG, "{0}:{1}: quit after {2} frames", name_, command.line, steps_ - 1);
             return;
         }
         if (progress == Progress::NextFrame) {
@@ -478,7 +479,7 @@ void ScriptRunner::Step(engine::Runtime& runtime) {
         phase_ = 0;
     }
     finished_ = true;
-    engine::Log::InfoFormat("script", "{0}: every command ran, after {1} frames", name_, steps_ - 1);
+    engine::Log::InfoFormat(LOG, "{0}: every command ran, after {1} frames", name_, steps_ - 1);
 }
 
 ScriptRunner::Progress ScriptRunner::Fail(const ScriptCommand& command, std::string_view message) {
@@ -486,7 +487,7 @@ ScriptRunner::Progress ScriptRunner::Fail(const ScriptCommand& command, std::str
     if (!command.target.empty()) error_ += " " + command.target;
     error_ += ": ";
     error_ += message;
-    engine::Log::Error("script", error_);
+    engine::Log::Error(LOG, error_);
     return Progress::Failed;
 }
 

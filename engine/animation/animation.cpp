@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+constexpr const char* LOG = "animation";
 
 ENGINE_COMPONENT(Animation);
 ENGINE_BIND_METHOD(Animation, Play);
@@ -39,7 +40,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip) {
 bool Animation::Play() {
     const AnimationClip* c = clip();
     if (!c) {
-        Log::ErrorFormat("animation", "{0}: no default clip to play", name());
+        Log::ErrorFormat(LOG, "{0}: no default clip to play", name());
         return false;
     }
     return Play(c->name);
@@ -48,7 +49,7 @@ bool Animation::Play() {
 bool Animation::Play(const std::string& clipName) {
     const AnimationClip* c = GetClip(clipName);
     if (!c) {
-        Log::ErrorFormat("animation", "{0}: no clip named \"{1}\"", name(), clipName);
+        Log::ErrorFormat(LOG, "{0}: no clip named \"{1}\"", name(), clipName);
         return false;
     }
     if (IsPlaying(clipName)) return true;
@@ -58,7 +59,7 @@ bool Animation::Play(const std::string& clipName) {
 bool Animation::StartClip(const AnimationClip& c) {
     std::string problem = c.Validate();
     if (!problem.empty()) {
-        Log::ErrorFormat("animation", "{0}: clip \"{1}\" cannot play: {2}", name(), c.name, problem);
+        Log::ErrorFormat(LOG, "{0}: clip \"{1}\" cannot play: {2}", name(), c.name, problem);
         return false;
     }
     playing_ = true;

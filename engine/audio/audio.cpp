@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "audio";
 
 // Held by a plain pointer and freed only by Shutdown/Init: sources destroyed during static
 // destruction must still find a backend to stop their voices on.
@@ -63,7 +64,7 @@ void Audio::Init(const AudioInit& init) {
             ReplaceBackend(device.release());
             return;
         }
-        Log::InfoFormat("audio", "No sound device ({0}); playing silently", whyNot);
+        Log::InfoFormat(LOG, "No sound device ({0}); playing silently", whyNot);
     }
     ReplaceBackend(new NullAudioBackend());
 }

@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "audio";
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
@@ -16,7 +17,7 @@ constexpr double TWO_PI = 2.0 * std::numbers::pi;
 std::size_t SampleCountFor(float seconds, const std::string& name) {
     if (!std::isfinite(seconds) || seconds <= 0) return 0;
     if (seconds > AudioClip::MAX_SECONDS) {
-        Log::WarningFormat("audio", "Clip {0} is {1} seconds long; cut to {2}", name, seconds,
+        Log::WarningFormat(LOG, "Clip {0} is {1} seconds long; cut to {2}", name, seconds,
                            AudioClip::MAX_SECONDS);
         seconds = AudioClip::MAX_SECONDS;
     }

@@ -9,6 +9,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "audio";
 
 // Enabled listeners, oldest first; the last one hears.
 std::vector<AudioListener*>& Enabled() {
@@ -35,7 +36,7 @@ void AudioListener::OnEnable() {
     Remove(this);
     Enabled().push_back(this);
     if (Enabled().size() > 1)
-        Log::WarningFormat("audio", "There are {0} audio listeners in the scene; {1} hears", static_cast<int>(Enabled().size()), name());
+        Log::WarningFormat(LOG, "There are {0} audio listeners in the scene; {1} hears", static_cast<int>(Enabled().size()), name());
 }
 
 void AudioListener::OnDisable() { Remove(this); }

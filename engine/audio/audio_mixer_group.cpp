@@ -7,6 +7,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "audio";
 // Longer chains than this are taken to be a loop; real mixers are a few groups deep.
 constexpr int MAX_DEPTH = 64;
 }  // namespace
@@ -25,7 +26,7 @@ float AudioMixerGroup::EffectiveVolume() const {
     for (int depth = 0; group != nullptr; ++depth, group = group->parent.get()) {
         if (depth == MAX_DEPTH) {
             if (!loopReported_)
-                Log::ErrorFormat("audio", "Mixer group {0} has a parent chain that loops back on itself", name);
+                Log::ErrorFormat(LOG, "Mixer group {0} has a parent chain that loops back on itself", name);
             loopReported_ = true;
             break;
         }

@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "audio";
 
 // Sources that have at least one voice; only these are visited each frame.
 std::vector<AudioSource*>& Sounding() {
@@ -88,7 +89,7 @@ VoiceId AudioSource::Start(const AudioClipPtr& what, bool looping, float volumeS
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) {
-        Log::WarningFormat("audio", "Cannot play a disabled audio source on {0}", name());
+        Log::WarningFormat(LOG, "Cannot play a disabled audio source on {0}", name());
         return;
     }
     auto& backend = Audio::Backend();
@@ -96,7 +97,7 @@ void AudioSource::Play() {
     playback_.voice = NO_VOICE;
     playback_.paused = false;
     if (!clip) {
-        Log::WarningFormat("audio", "Audio source on {0} has no clip to play", name());
+        Log::WarningFormat(LOG, "Audio source on {0} has no clip to play", name());
         return;
     }
     const float start = std::min(playback_.startTime, clip->Length());
@@ -107,11 +108,11 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     if (!oneShot) {
-        Log::WarningFormat("audio", "PlayOneShot on {0} was called without a clip", name());
+        Log::WarningFormat(LOG, "PlayOneShot on {0} was called without a clip", name());
         return;
     }
     if (!isActiveAndEnabled()) {
-        Log::WarningFormat("audio", "Cannot play a disabled audio source on {0}", name());
+        Log::WarningFormat(LOG, "Cannot play a disabled audio source on {0}", name());
         return;
     }
     const VoiceId voice = Start(oneShot, false, volumeScale, 0.0f);

@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "content";
 
 struct AssetStore {
     std::filesystem::path rootOverride;
@@ -110,7 +111,7 @@ std::shared_ptr<void> Assets::LoadErased(std::type_index type, std::string_view 
         if (!asset && error.empty()) error = "asset '" + key + "' could not be loaded";
     }
     if (!asset) {
-        if (log) Log::Error("content", error);
+        if (log) Log::Error(LOG, error);
         return nullptr;
     }
     store.cache[{type, key}] = asset;
@@ -138,11 +139,11 @@ void Assets::ClearCache() {
 std::optional<std::string> Resources::LoadText(std::string_view name) {
     std::string text, error;
     if (!ValidPath(name)) {
-        Log::Error("content", "resource name " + Quote(name) + " is not a path inside the content folder");
+        Log::Error(LOG, "resource name " + Quote(name) + " is not a path inside the content folder");
         return std::nullopt;
     }
     if (!ReadContentFile(ContentRoot() / "resources" / (std::string(name) + ".txt"), text, error)) {
-        Log::Error("content", error);
+        Log::Error(LOG, error);
         return std::nullopt;
     }
     return text;

@@ -11,27 +11,130 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "content";
 
 std::string Describe(const std::string& file, const std::string& objectName, const std::string& id) {
     return file + ": object '" + objectName + "' (id " + id + ")";
 }
 
-// Reads a Vector3 member of the transform block; false with a message when it is malformed.
+// Reads a Vector3 member of the transform block; false with a message (".member: what") when it
+// is malformed.
 bool ReadVector(const JsonValue& transform, const char* name, Vector3& out, std::string& error) {
     const JsonValue* v = transform.Find(name);
     if (!v) return true;
     error = Json::ReadInto(*v, out);
     if (!error.empty()) {
-        error = std::string("transform.") + name + ": " + error;
+        error = std::string(".") + name + ": " + error;
         return false;
     }
     return true;
+}
+
+// An object's header fields after its id, name and parent. Each reader takes the authored value
+// and returns an empty text, or what is wrong: ": what" for the field itself, ".member: what" for
+// a member of it.
+struct HeaderField {
+    const char* name;
+    std::string (*read)(const JsonValue& value, SceneObject& object, bool& active);
+};
+
+const HeaderField HEADER_FIELDS[] = {
+    {"active",
+     [](const JsonValue& value, SceneObject&, bool& active) -> std::string {
+         if (!value.IsBool()) return ": expected true or false";
+         active = value.AsBool();
+         return {};
+     }},
+    {"tag",
+     [](const JsonValue& value, SceneObject& object, bool&) -> std::string {
+         if (!value.IsString()) return ": expected a text";
+         object.SetTag(std::string(value.AsString()));
+         return {};
+     }},
+    {"layer",
+     [](const JsonValue& value, SceneObject& object, bool&) -> std::string {
+         int layer = -1;
+         std::string e = Json::ReadInto(value, layer);
+         if (!e.empty() || layer < 0 || layer > 31) return ": expected a whole number 0..31";
+         object.SetLayer(layer);
+         return {};
+     }},
+    {"transform",
+     [](const JsonValue& value, SceneObject& object, bool&) -> std::string {
+         if (!value.IsObject()) return ": expected an object";
+         Vector3 pos = object.transform().localPosition();
+         Vector3 euler{};
+         Vector3 scale = object.transform().localScale();
+         std::string e;
+         if (!ReadVector(value, "position", pos, e) || !ReadVector(value, "rotation", euler, e) ||
+             !ReadVector(value, "scale", scale, e))
+             return e;
+         object.transform().SetLocalPosition(pos);
+         object.transform().SetLocalRotation(Quaternion::Euler(euler));
+         object.transform().SetLocalScale(scale);
+         return {};
+     }},
+};
+
+// Reads the header fields of one object into it; returns the error, or an empty text.
+std::string ReadHeader(const JsonValue& item, SceneObject& object, const std::string& where, bool& active) {
+    for (const HeaderField& field : HEADER_FIELDS) {
+        const JsonValue* value = item.Find(field.name);
+        if (!value) continue;
+        std::string e = field.read(*value, object, active);
+        if (!e.empty()) return where + ", field " + field.name + e;
+    }
+    return {};
 }
 
 struct ObjectEntry {
     SceneObject* object = nullptr;
     std::string name;
 };
+
+// Adds and reads the components of one object; returns the error, or an empty text.
+std::string ReadComponents(const JsonValue& item, SceneObject& object, const std::string& where,
+                           detail::SceneReadContext& context) {
+    if (const JsonValue* comps = item.Find("components")) {
+        if (!comps->IsArray()) return where + ", field components: expected a list";
+        for (const JsonValue& c : comps->Items()) {
+            const JsonValue* type = c.IsObject() ? c.Find("type") : nullptr;
+            if (!type || !type->IsString()) return where + ": a component needs a \"type\"";
+            std::string typeName(type->AsString());
+            const ComponentRegistry::Entry* entry = ComponentRegistry::Find(typeName);
+            if (!entry || !entry->create) return where + ": unknown component type '" + typeName + "'";
+            Component* component = entry->create(object);
+            if (!component) return where + ": component '" + typeName + "' cannot be created";
+            if (const JsonValue* fields = c.Find("fields")) {
+                if (!fields->IsObject()) return where + ", component " + typeName + ": \"fields\" must be an object";
+                context.where = where + ", component " + typeName;
+                if (!entry->readFields)
+                    return context.where + ": this type has no authored fields";
+                std::string e = entry->readFields(*component, *fields, &context);
+                if (!e.empty()) return context.where + ", field " + e;
+            }
+        }
+    }
+    return {};
+}
+
+// Points every object and component reference at what it names, now that all objects exist;
+// returns the error, or an empty text.
+std::string LinkReferences(detail::SceneReadContext& context,
+                           const std::unordered_map<std::string, ObjectEntry>& byId) {
+    for (auto& p : context.pending) {
+        auto it = byId.find(p.id);
+        if (it == byId.end()) return p.where + ": the reference names no object with the id '" + p.id + "'";
+        Component* target = nullptr;
+        if (!p.componentType.empty()) {
+            target = ComponentRegistry::GetComponent(*it->second.object, p.componentType);
+            if (!target) return p.where + ": object '" + p.id + "' has no " + p.componentType;
+        }
+        if (!p.assign(*it->second.object, target))
+            return p.where + ": object '" + p.id + "' has no component of the type this field needs";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -81,68 +184,14 @@ SceneLoadResult BuildSceneFromText(std::string_view text, const std::string& fil
         SceneObject* object = scene->CreateObject(nameText, parent);
         byId[idText] = {object, nameText};
         bool active = true;
-        if (const JsonValue* a = item.Find("active")) {
-            if (!a->IsBool()) return fail(where + ", field active: expected true or false");
-            active = a->AsBool();
-        }
-        activeFlags.emplace_back(object, active);
+        // Inactive while its header and components are read; the authored flag comes at the end.
         object->SetActive(false);
-        if (const JsonValue* tag = item.Find("tag")) {
-            if (!tag->IsString()) return fail(where + ", field tag: expected a text");
-            object->SetTag(std::string(tag->AsString()));
-        }
-        if (const JsonValue* layer = item.Find("layer")) {
-            int value = -1;
-            std::string e = Json::ReadInto(*layer, value);
-            if (!e.empty() || value < 0 || value > 31) return fail(where + ", field layer: expected a whole number 0..31");
-            object->SetLayer(value);
-        }
-        if (const JsonValue* t = item.Find("transform")) {
-            if (!t->IsObject()) return fail(where + ", field transform: expected an object");
-            Vector3 pos = object->transform().localPosition();
-            Vector3 euler{};
-            Vector3 scale = object->transform().localScale();
-            std::string e;
-            if (!ReadVector(*t, "position", pos, e) || !ReadVector(*t, "rotation", euler, e) ||
-                !ReadVector(*t, "scale", scale, e))
-                return fail(where + ", field " + e);
-            object->transform().SetLocalPosition(pos);
-            object->transform().SetLocalRotation(Quaternion::Euler(euler));
-            object->transform().SetLocalScale(scale);
-        }
-        if (const JsonValue* comps = item.Find("components")) {
-            if (!comps->IsArray()) return fail(where + ", field components: expected a list");
-            for (const JsonValue& c : comps->Items()) {
-                const JsonValue* type = c.IsObject() ? c.Find("type") : nullptr;
-                if (!type || !type->IsString()) return fail(where + ": a component needs a \"type\"");
-                std::string typeName(type->AsString());
-                const ComponentRegistry::Entry* entry = ComponentRegistry::Find(typeName);
-                if (!entry || !entry->create) return fail(where + ": unknown component type '" + typeName + "'");
-                Component* component = entry->create(*object);
-                if (!component) return fail(where + ": component '" + typeName + "' cannot be created");
-                if (const JsonValue* fields = c.Find("fields")) {
-                    if (!fields->IsObject()) return fail(where + ", component " + typeName + ": \"fields\" must be an object");
-                    context.where = where + ", component " + typeName;
-                    if (!entry->readFields)
-                        return fail(context.where + ": this type has no authored fields");
-                    std::string e = entry->readFields(*component, *fields, &context);
-                    if (!e.empty()) return fail(context.where + ", field " + e);
-                }
-            }
-        }
+        if (std::string e = ReadHeader(item, *object, where, active); !e.empty()) return fail(std::move(e));
+        activeFlags.emplace_back(object, active);
+        if (std::string e = ReadComponents(item, *object, where, context); !e.empty()) return fail(std::move(e));
     }
 
-    for (auto& p : context.pending) {
-        auto it = byId.find(p.id);
-        if (it == byId.end()) return fail(p.where + ": the reference names no object with the id '" + p.id + "'");
-        Component* target = nullptr;
-        if (!p.componentType.empty()) {
-            target = ComponentRegistry::GetComponent(*it->second.object, p.componentType);
-            if (!target) return fail(p.where + ": object '" + p.id + "' has no " + p.componentType);
-        }
-        if (!p.assign(*it->second.object, target))
-            return fail(p.where + ": object '" + p.id + "' has no component of the type this field needs");
-    }
+    if (std::string e = LinkReferences(context, byId); !e.empty()) return fail(std::move(e));
     // Children first, so activating a parent does not wake a child that must stay inactive.
     for (auto it = activeFlags.rbegin(); it != activeFlags.rend(); ++it) it->first->SetActive(it->second);
 
@@ -224,7 +273,7 @@ BuildListState& LoadedList() {
             }
         }
     }
-    if (!s.error.empty()) Log::Error("content", s.error);
+    if (!s.error.empty()) Log::Error(LOG, s.error);
     return s;
 }
 
@@ -249,12 +298,12 @@ std::string BuildList::Error() { return LoadedList().error; }
 std::unique_ptr<Scene> BuildList::Load(int buildIndex) {
     std::string name = NameOf(buildIndex);
     if (name.empty()) {
-        Log::ErrorFormat("content", "No scene at build index {0} (the build list has {1})", buildIndex, Count());
+        Log::ErrorFormat(LOG, "No scene at build index {0} (the build list has {1})", buildIndex, Count());
         return nullptr;
     }
     SceneLoadResult r = LoadSceneFile("scenes/" + name, name, buildIndex);
     if (!r.ok()) {
-        Log::Error("content", r.error);
+        Log::Error(LOG, r.error);
         return nullptr;
     }
     return std::move(r.scene);
@@ -263,7 +312,7 @@ std::unique_ptr<Scene> BuildList::Load(int buildIndex) {
 std::unique_ptr<Scene> BuildList::Load(std::string_view name) {
     int index = IndexOf(name);
     if (index < 0) {
-        Log::ErrorFormat("content", "No scene named '{0}' in the build list", std::string(name));
+        Log::ErrorFormat(LOG, "No scene named '{0}' in the build list", std::string(name));
         return nullptr;
     }
     return Load(index);

@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 
 namespace engine {
+constexpr const char* LOG = "content";
 
 // Sets the private state of an operation; only this file drives operations.
 struct AsyncOperationDriver {
@@ -17,7 +18,7 @@ struct AsyncOperationDriver {
         if (op.done_) return;
         op.error_ = std::move(error);
         op.done_ = true;
-        Log::ErrorFormat("scenes", "Loading the scene at build index {0} failed: {1}", op.buildIndex_, op.error_);
+        Log::ErrorFormat(LOG, "Loading the scene at build index {0} failed: {1}", op.buildIndex_, op.error_);
     }
     static std::shared_ptr<AsyncOperation> Make(int buildIndex) {
         auto op = std::make_shared<AsyncOperation>();
@@ -67,7 +68,7 @@ struct AsyncOperationDriver {
             pending->handedOver = true;
             Finish(*pending->operation);
             if (pending->scene)
-                Log::InfoFormat("scenes", "Scene {0} '{1}' loaded", pending->scene->buildIndex(), pending->scene->name());
+                Log::InfoFormat(LOG, "Scene {0} '{1}' loaded", pending->scene->buildIndex(), pending->scene->name());
             return std::move(pending->scene);
         });
     }
@@ -89,7 +90,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 bool SceneManager::LoadScene(int buildIndex) {
     Runtime* runtime = Runtime::Current();
     if (!runtime) {
-        Log::ErrorFormat("scenes", "Cannot load the scene at build index {0}: no runtime is running", buildIndex);
+        Log::ErrorFormat(LOG, "Cannot load the scene at build index {0}: no runtime is running", buildIndex);
         return false;
     }
     std::unique_ptr<Scene> scene = BuildList::Load(buildIndex);  // logs what went wrong
@@ -101,7 +102,7 @@ bool SceneManager::LoadScene(int buildIndex) {
 bool SceneManager::LoadScene(std::string_view name) {
     int index = BuildList::IndexOf(name);
     if (index < 0) {
-        Log::ErrorFormat("scenes", "Cannot load scene '{0}': it is not in the build list", std::string(name));
+        Log::ErrorFormat(LOG, "Cannot load scene '{0}': it is not in the build list", std::string(name));
         return false;
     }
     return LoadScene(index);

@@ -5,12 +5,13 @@
 #include "engine/core/log.h"
 
 namespace engine {
+constexpr const char* LOG = "core";
 
 SimulatedClock::SimulatedClock(double frameTime) { SetFrameTime(frameTime); }
 
 void SimulatedClock::Advance(double seconds) {
     if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
-        Log::ErrorFormat("time", "Cannot advance the clock by {0} seconds", seconds);
+        Log::ErrorFormat(LOG, "Cannot advance the clock by {0} seconds", seconds);
         return;
     }
     now_ += seconds;
@@ -18,7 +19,7 @@ void SimulatedClock::Advance(double seconds) {
 
 void SimulatedClock::SetFrameTime(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) {
-        Log::ErrorFormat("time", "Invalid frame time {0}; keeping {1}", seconds, frameTime_);
+        Log::ErrorFormat(LOG, "Invalid frame time {0}; keeping {1}", seconds, frameTime_);
         return;
     }
     frameTime_ = seconds;

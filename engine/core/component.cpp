@@ -11,6 +11,7 @@
 #include "engine/core/runtime.h"
 
 namespace engine {
+constexpr const char* LOG = "core";
 
 std::string ComponentType::DisplayName() const {
     if (!name.empty()) return name;
@@ -46,14 +47,14 @@ Runtime* Component::runtime() const { return gameObject_ ? gameObject_->scene().
 RoutineId Component::StartRoutine(Routine routine) {
     Runtime* rt = runtime();
     if (!rt) {
-        Log::ErrorFormat("core", "Cannot start a routine on {0}: its object is not in a running scene",
+        Log::ErrorFormat(LOG, "Cannot start a routine on {0}: its object is not in a running scene",
                          gameObject_ ? gameObject_->name() : std::string("a detached component"));
         return 0;
     }
     if (!Alive() || !gameObject_->activeInHierarchy()) {
         // The routine has run to its first wait already; it is dropped here, as routines of an
         // inactive or destroyed object would never be resumed.
-        Log::ErrorFormat("core", "Cannot start a routine on {0}: the object is inactive or destroyed",
+        Log::ErrorFormat(LOG, "Cannot start a routine on {0}: the object is inactive or destroyed",
                          gameObject_->name());
         return 0;
     }
@@ -75,13 +76,13 @@ void Component::Invoke(std::string_view method, float delaySeconds) {
 void Component::InvokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds) {
     Runtime* rt = runtime();
     if (!rt) {
-        Log::ErrorFormat("core", "Cannot invoke {0} on {1}: its object is not in a running scene", method,
+        Log::ErrorFormat(LOG, "Cannot invoke {0} on {1}: its object is not in a running scene", method,
                          gameObject_ ? gameObject_->name() : std::string("a detached component"));
         return;
     }
     if (!Alive()) return;
     if (!ComponentRegistry::HasMethod(*this, method)) {
-        Log::ErrorFormat("core", "Cannot invoke {0} on {1}: {2} has no bindable method of that name", method,
+        Log::ErrorFormat(LOG, "Cannot invoke {0} on {1}: {2} has no bindable method of that name", method,
                          gameObject_->name(), type_->DisplayName());
         return;
     }

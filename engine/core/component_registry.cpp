@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "core";
 
 struct BoundMethod {
     const std::type_info* owner;
@@ -31,7 +32,7 @@ Tables& GetTables() {
 void ComponentRegistry::Register(Entry entry) {
     auto& types = GetTables().types;
     if (types.count(entry.name)) {
-        Log::ErrorFormat("core", "Component type {0} is registered twice; the first registration is kept",
+        Log::ErrorFormat(LOG, "Component type {0} is registered twice; the first registration is kept",
                          entry.name);
         return;
     }
@@ -54,12 +55,12 @@ std::vector<std::string> ComponentRegistry::Names() {
 Component* ComponentRegistry::Create(SceneObject& object, std::string_view typeName) {
     const Entry* entry = Find(typeName);
     if (!entry) {
-        Log::ErrorFormat("core", "Unknown component type {0} on {1}", typeName, object.name());
+        Log::ErrorFormat(LOG, "Unknown component type {0} on {1}", typeName, object.name());
         return nullptr;
     }
     Component* created = entry->create(object);
     if (!created)
-        Log::ErrorFormat("core", "Component type {0} cannot be created without arguments (on {1})", typeName,
+        Log::ErrorFormat(LOG, "Component type {0} cannot be created without arguments (on {1})", typeName,
                          object.name());
     return created;
 }
@@ -113,7 +114,7 @@ bool ComponentRegistry::CallMethod(Component& component, std::string_view method
         }
     }
     if (badArgument)
-        Log::ErrorFormat("core", "Method {0} of {1} cannot take the given argument", methodName,
+        Log::ErrorFormat(LOG, "Method {0} of {1} cannot take the given argument", methodName,
                          component.Type().DisplayName());
     return false;
 }

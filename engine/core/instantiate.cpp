@@ -10,6 +10,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "core";
 
 class TreeRemap final : public RefRemap {
 public:
@@ -51,7 +52,7 @@ struct InstantiateAccess {
             if (!component.Alive()) continue;
             Component* clone = component.type_->clone(component);
             if (!clone) {
-                Log::ErrorFormat("core", "Cannot copy component {0} of {1}: its type cannot be copied",
+                Log::ErrorFormat(LOG, "Cannot copy component {0} of {1}: its type cannot be copied",
                                  component.type_->DisplayName(), original.name_);
                 continue;
             }
@@ -69,11 +70,11 @@ struct InstantiateAccess {
     static Object* Run(const SceneObject& original, Transform* parent, const Vector3* position,
                        const Quaternion* rotation, bool worldSpace, const Object* wanted) {
         if (!original.Alive()) {
-            Log::ErrorFormat("core", "Cannot instantiate {0}: it is destroyed", original.name_);
+            Log::ErrorFormat(LOG, "Cannot instantiate {0}: it is destroyed", original.name_);
             return nullptr;
         }
         if (parent && !parent->gameObject_->Alive()) {
-            Log::ErrorFormat("core", "Cannot instantiate {0} below {1}: the parent is destroyed", original.name_,
+            Log::ErrorFormat(LOG, "Cannot instantiate {0} below {1}: the parent is destroyed", original.name_,
                              parent->gameObject_->name_);
             return nullptr;
         }

@@ -7,6 +7,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "core";
 
 std::array<std::string, LayerMask::LAYER_COUNT>& LayerNames() {
     static std::array<std::string, LayerMask::LAYER_COUNT> names = [] {
@@ -24,7 +25,7 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> layerNames)
     for (std::string_view name : layerNames) {
         const int layer = NameToLayer(name);
         if (layer < 0) {
-            Log::ErrorFormat("core", "Unknown layer {0}", name);
+            Log::ErrorFormat(LOG, "Unknown layer {0}", name);
             continue;
         }
         bits |= 1u << layer;
@@ -47,7 +48,7 @@ std::string LayerMask::LayerToName(int layer) {
 
 void LayerMask::SetLayerName(int layer, std::string name) {
     if (layer < 0 || layer >= LAYER_COUNT) {
-        Log::ErrorFormat("core", "Layer {0} is out of range 0..31; its name {1} is ignored", layer, name);
+        Log::ErrorFormat(LOG, "Layer {0} is out of range 0..31; its name {1} is ignored", layer, name);
         return;
     }
     LayerNames()[layer] = std::move(name);

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's log. Every line carries its subsystem ("prefs", "json", "GameData", ...).
+// The engine's log. Every line carries its subsystem: one tag per engine module, package and game
+// folder ("prefs", "physics", "garage", ...), kept in each file as `constexpr const char* LOG`.
 // Messages use the game's index formats: "{0}" is argument 0 in its default form,
 // "{0:0.0}" a number with a fixed count of decimals ("0.00" two, "0" none, "#.##" up to two).
 // Lines go to stderr unless a test captures them with Log::Capture.

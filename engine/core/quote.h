@@ -3,7 +3,7 @@
 // double quotes, at most QUOTE_LIMIT bytes of it, control characters, quotes and backslashes
 // escaped. One bad line can then neither flood the log nor split it into lines of its own.
 //
-//   Log::Error("script", "unknown command " + engine::Quote(token));  // unknown command "x\n..."
+//   Log::Error(LOG, "unknown command " + engine::Quote(token));  // unknown command "x\n..."
 
 #include <cstddef>
 #include <string>

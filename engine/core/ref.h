@@ -8,6 +8,7 @@
 // for destruction, so it never dangles. T is SceneObject, a component type, or any interface a
 // component implements (the handle then finds the object behind it with a cross cast).
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -36,9 +37,18 @@ public:
     // The object, or nullptr once it is gone.
     T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
     explicit operator bool() const { return Get() != nullptr; }
-    // Dereferencing a handle whose object is gone gives nullptr access: check it first.
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Reaching through a handle whose object is gone is a mistake in the calling code, not bad
+    // input: debug builds stop here. Check the handle (or Get()) first.
+    T* operator->() const {
+        T* object = Get();
+        assert(object && "Ref dereferenced after its object was destroyed");
+        return object;
+    }
+    T& operator*() const {
+        T* object = Get();
+        assert(object && "Ref dereferenced after its object was destroyed");
+        return *object;
+    }
 
     void Reset() {
         ptr_ = nullptr;

@@ -9,14 +9,15 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "core";
 
 void LogException(const std::exception_ptr& exception) {
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception& e) {
-        Log::ErrorFormat("routine", "A routine ended with an exception: {0}", e.what());
+        Log::ErrorFormat(LOG, "A routine ended with an exception: {0}", e.what());
     } catch (...) {
-        Log::Error("routine", "A routine ended with an unknown exception");
+        Log::Error(LOG, "A routine ended with an unknown exception");
     }
 }
 

@@ -12,6 +12,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "core";
 
 // Live runtimes, newest last; the last one is current.
 std::vector<Runtime*>& RuntimeStack() {
@@ -80,7 +81,7 @@ Runtime* Runtime::Current() {
 //  13. scene switch      (a requested load: old scene torn down, persistent objects kept)
 void Runtime::RunFrame() {
     if (inFrame_) {
-        Log::Error("runtime", "RunFrame called from inside a frame; ignored");
+        Log::Error(LOG, "RunFrame called from inside a frame; ignored");
         return;
     }
     inFrame_ = true;
@@ -299,7 +300,7 @@ void Runtime::RunDelayedCalls() {
             call.due = call.repeat > 0 ? call.due + call.repeat : now;
         }
         if (!ComponentRegistry::CallMethod(*target, method)) {
-            Log::ErrorFormat("runtime", "Delayed call {0} on {1} failed: no callable method of that name",
+            Log::ErrorFormat(LOG, "Delayed call {0} on {1} failed: no callable method of that name",
                              method, target->name());
             CancelCalls(*target, method, false);
         }
@@ -437,18 +438,18 @@ void Runtime::FlushDestroys() {
         for (SceneObject* object : dying) object->scene_->DeleteObject(object);
     }
     if (!destroyObjects_.empty() || !destroyComponents_.empty())
-        Log::Error("runtime", "Objects keep destroying others in OnDestroy; the rest is flushed next frame");
+        Log::Error(LOG, "Objects keep destroying others in OnDestroy; the rest is flushed next frame");
 }
 
 // ---- scenes -------------------------------------------------------------------------------------
 
 void Runtime::LoadScene(std::unique_ptr<Scene> scene) {
     if (!scene) {
-        Log::Error("runtime", "LoadScene was given no scene; the current scene stays");
+        Log::Error(LOG, "LoadScene was given no scene; the current scene stays");
         return;
     }
     if (scene->runtime_) {
-        Log::ErrorFormat("runtime", "Scene {0} already runs; it cannot be loaded again", scene->name());
+        Log::ErrorFormat(LOG, "Scene {0} already runs; it cannot be loaded again", scene->name());
         return;
     }
     if (inFrame_ || switching_) {
@@ -476,7 +477,7 @@ void Runtime::SwitchSceneIfRequested() {
     pendingSwitch_ = nullptr;
     std::unique_ptr<Scene> next = factory();
     if (!next) {
-        Log::Error("runtime", "Scene switch failed: no scene was made; the current scene stays");
+        Log::Error(LOG, "Scene switch failed: no scene was made; the current scene stays");
         return;
     }
     LoadScene(std::move(next));
@@ -490,7 +491,7 @@ void Runtime::TearDown(Scene& scene) {
     if (scene.objects_.empty()) return;
     // Hooks kept creating objects while the scene was torn down: what is left is deleted with the
     // scene, without hooks, so nothing of it may stay on the lists.
-    Log::ErrorFormat("runtime", "Objects kept appearing while scene {0} was torn down; {1} deleted without "
+    Log::ErrorFormat(LOG, "Objects kept appearing while scene {0} was torn down; {1} deleted without "
                      "OnDestroy", scene.name(), static_cast<int>(scene.objects_.size()));
     for (auto& object : scene.objects_) {
         object->MarkDead();
@@ -529,12 +530,12 @@ void Runtime::Attach(Scene& scene) {
 void Runtime::DontDestroyOnLoad(SceneObject& object) {
     if (!object.Alive() || object.scene_ == persistent_.get()) return;
     if (object.scene_->runtime_ != this) {
-        Log::ErrorFormat("runtime", "DontDestroyOnLoad({0}): the object is not in a scene this runtime runs",
+        Log::ErrorFormat(LOG, "DontDestroyOnLoad({0}): the object is not in a scene this runtime runs",
                          object.name());
         return;
     }
     if (object.parentObject()) {
-        Log::ErrorFormat("runtime", "DontDestroyOnLoad({0}): only a root object can be kept across loads",
+        Log::ErrorFormat(LOG, "DontDestroyOnLoad({0}): only a root object can be kept across loads",
                          object.name());
         return;
     }
@@ -606,7 +607,7 @@ void Destroy(Object* object, float delaySeconds) {
     auto* component = dynamic_cast<Component*>(object);
     if (!component) return;
     if (dynamic_cast<Transform*>(component)) {
-        Log::ErrorFormat("core", "Cannot destroy the Transform of {0}; destroy the object instead",
+        Log::ErrorFormat(LOG, "Cannot destroy the Transform of {0}; destroy the object instead",
                          component->name());
         return;
     }
@@ -622,7 +623,7 @@ void Destroy(Object* object, float delaySeconds) {
 
 void DontDestroyOnLoad(SceneObject& object) {
     if (Runtime* runtime = object.scene().runtime()) runtime->DontDestroyOnLoad(object);
-    else Log::ErrorFormat("runtime", "DontDestroyOnLoad({0}): the object is not in a running scene", object.name());
+    else Log::ErrorFormat(LOG, "DontDestroyOnLoad({0}): the object is not in a running scene", object.name());
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "core";
 
 bool Walk(SceneObject& object, bool includeInactive, const std::function<bool(SceneObject&)>& visit) {
     if (!object.Alive()) return true;
@@ -157,7 +158,7 @@ SceneObject::~SceneObject() {
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::ErrorFormat("core", "Layer {0} of {1} is out of range 0..31", layer, name_);
+        Log::ErrorFormat(LOG, "Layer {0} of {1} is out of range 0..31", layer, name_);
         return;
     }
     layer_ = layer;

@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "core";
 
 constexpr float DEFAULT_FIXED_DELTA = 0.02f;     // seconds: 50 physics steps per game second
 constexpr float DEFAULT_MAXIMUM_DELTA = 0.3333f;  // seconds: a frame never simulates more
@@ -45,7 +46,7 @@ float Time::TimeScale() { return S().timeScale; }
 
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0.0f) || !std::isfinite(scale)) {
-        Log::ErrorFormat("time", "Invalid time scale {0}; keeping {1}", scale, S().timeScale);
+        Log::ErrorFormat(LOG, "Invalid time scale {0}; keeping {1}", scale, S().timeScale);
         return;
     }
     S().timeScale = scale;
@@ -60,7 +61,7 @@ float Time::FixedDeltaTime() { return S().fixedDelta; }
 
 void Time::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
-        Log::ErrorFormat("time", "Invalid fixed delta time {0}; keeping {1}", seconds, S().fixedDelta);
+        Log::ErrorFormat(LOG, "Invalid fixed delta time {0}; keeping {1}", seconds, S().fixedDelta);
         return;
     }
     S().fixedDelta = seconds;
@@ -70,7 +71,7 @@ float Time::MaximumDeltaTime() { return S().maximumDelta; }
 
 void Time::SetMaximumDeltaTime(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
-        Log::ErrorFormat("time", "Invalid maximum delta time {0}; keeping {1}", seconds, S().maximumDelta);
+        Log::ErrorFormat(LOG, "Invalid maximum delta time {0}; keeping {1}", seconds, S().maximumDelta);
         return;
     }
     S().maximumDelta = seconds;

@@ -10,6 +10,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "core";
 
 float SafeDivide(float value, float by) { return by != 0.0f ? value / by : value; }
 
@@ -20,14 +21,14 @@ float SafeDivide(float value, float by) { return by != 0.0f ? value / by : value
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(*this)) {
-        Log::ErrorFormat("core", "Cannot parent {0} below {1}: it is itself or one of its descendants",
+        Log::ErrorFormat(LOG, "Cannot parent {0} below {1}: it is itself or one of its descendants",
                          gameObject_->name(), parent->gameObject_->name());
         return;
     }
     Scene* from = gameObject_->scene_;
     Scene* to = parent ? parent->gameObject_->scene_ : from;
     if (to != from && from->runtime_ && to->runtime_ != from->runtime_) {
-        Log::ErrorFormat("core", "Cannot parent {0} below {1}: a running object cannot move to a scene "
+        Log::ErrorFormat(LOG, "Cannot parent {0} below {1}: a running object cannot move to a scene "
                          "another runtime runs or that does not run", gameObject_->name(),
                          parent->gameObject_->name());
         return;

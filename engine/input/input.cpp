@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "input";
 
 struct Fed {
     enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, ButtonDown, ButtonUp } kind;
@@ -57,7 +58,7 @@ int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {
     const auto& touches = S().touches;
     if (index < 0 || index >= static_cast<int>(touches.size())) {
-        Log::ErrorFormat("input", "Touch index {0} out of range (touchCount {1})", index,
+        Log::ErrorFormat(LOG, "Touch index {0} out of range (touchCount {1})", index,
                          static_cast<int>(touches.size()));
         return Touch{};
     }
@@ -80,9 +81,11 @@ bool Input::GetButton(std::string_view name) {
 bool Input::GetButtonDown(std::string_view name) { return S().buttonsDown.count(name) > 0; }
 bool Input::GetButtonUp(std::string_view name) { return S().buttonsUp.count(name) > 0; }
 
-void Input::BeginFrame() {
-    State& s = S();
-    // End the previous frame.
+namespace {
+
+// Clears what the previous frame saw: ended touches go, the rest stand still, edges and the
+// scroll of that frame are forgotten, and the scroll fed since becomes this frame's.
+void EndPreviousFrame(State& s) {
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -96,79 +99,98 @@ void Input::BeginFrame() {
     s.buttonsUp.clear();
     s.scrollFrame = std::isfinite(s.scrollFed) ? s.scrollFed : 0.0f;
     s.scrollFed = 0;
+}
+
+// The channels (fingers, keys, buttons) that have had a begin or end this frame, and those whose
+// later feeds wait for the next frame. Each Apply returns false when the feed must wait.
+struct FrameEdges {
+    std::set<int> heldBackFingers, heldBackKeys, edgedFingers, edgedKeys;
+    std::set<std::string, std::less<>> heldBackButtons, edgedButtons;
+
+    bool ApplyPointer(State& s, const Fed& fed) {
+        if (heldBackFingers.count(fed.id)) return false;
+        Touch* touch = FindTouch(fed.id);
+        const bool edge = fed.kind != Fed::Kind::Move;
+        if (edge && touch && edgedFingers.count(fed.id)) {
+            heldBackFingers.insert(fed.id);
+            return false;
+        }
+        switch (fed.kind) {
+            case Fed::Kind::Down:
+                if (touch) break;  // already down
+                s.touches.push_back(Touch{fed.id, fed.position, {}, TouchPhase::Began});
+                edgedFingers.insert(fed.id);
+                break;
+            case Fed::Kind::Move:
+                if (!touch || fed.position == touch->position) break;
+                if (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled) break;
+                touch->deltaPosition += fed.position - touch->position;
+                touch->position = fed.position;
+                if (touch->phase == TouchPhase::Stationary) touch->phase = TouchPhase::Moved;
+                break;
+            case Fed::Kind::Up:
+            case Fed::Kind::Cancel:
+                if (!touch) break;
+                if (fed.kind == Fed::Kind::Up) {
+                    touch->deltaPosition += fed.position - touch->position;
+                    touch->position = fed.position;
+                }
+                touch->phase = fed.kind == Fed::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+                edgedFingers.insert(fed.id);
+                break;
+            default: break;
+        }
+        return true;
+    }
+
+    bool ApplyKey(State& s, const Fed& fed) {
+        if (heldBackKeys.count(fed.id) || edgedKeys.count(fed.id)) {
+            heldBackKeys.insert(fed.id);
+            return false;
+        }
+        if (fed.kind == Fed::Kind::KeyDown) {
+            if (s.keysHeld.insert(fed.id).second) s.keysDown.insert(fed.id);
+        } else {
+            // A release counts even when the press was not seen (the back key of a device
+            // reports only its release).
+            s.keysHeld.erase(fed.id);
+            s.keysUp.insert(fed.id);
+        }
+        edgedKeys.insert(fed.id);
+        return true;
+    }
+
+    bool ApplyButton(State& s, const Fed& fed) {
+        if (heldBackButtons.count(fed.name) || edgedButtons.count(fed.name)) {
+            heldBackButtons.insert(fed.name);
+            return false;
+        }
+        bool& held = s.buttons[fed.name];
+        const bool press = fed.kind == Fed::Kind::ButtonDown;
+        if (held == press) return true;  // no change
+        held = press;
+        (press ? s.buttonsDown : s.buttonsUp).insert(fed.name);
+        edgedButtons.insert(fed.name);
+        return true;
+    }
+};
+
+}  // namespace
+
+void Input::BeginFrame() {
+    State& s = S();
+    EndPreviousFrame(s);
 
     // Apply what was fed. A channel (finger, key, button) takes at most one begin or end per
     // frame: a second one waits for the next frame with everything fed after it on that channel,
     // so each phase is seen in a frame of its own.
     std::vector<Fed> later;
-    std::set<int> heldBackFingers, heldBackKeys, edgedFingers, edgedKeys;
-    std::set<std::string, std::less<>> heldBackButtons, edgedButtons;
+    FrameEdges edges;
     for (Fed& fed : s.queue) {
-        if (IsPointer(fed.kind)) {
-            if (heldBackFingers.count(fed.id)) {
-                later.push_back(std::move(fed));
-                continue;
-            }
-            Touch* touch = FindTouch(fed.id);
-            const bool edge = fed.kind != Fed::Kind::Move;
-            if (edge && touch && edgedFingers.count(fed.id)) {
-                heldBackFingers.insert(fed.id);
-                later.push_back(std::move(fed));
-                continue;
-            }
-            switch (fed.kind) {
-                case Fed::Kind::Down:
-                    if (touch) break;  // already down
-                    s.touches.push_back(Touch{fed.id, fed.position, {}, TouchPhase::Began});
-                    edgedFingers.insert(fed.id);
-                    break;
-                case Fed::Kind::Move:
-                    if (!touch || fed.position == touch->position) break;
-                    if (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled) break;
-                    touch->deltaPosition += fed.position - touch->position;
-                    touch->position = fed.position;
-                    if (touch->phase == TouchPhase::Stationary) touch->phase = TouchPhase::Moved;
-                    break;
-                case Fed::Kind::Up:
-                case Fed::Kind::Cancel:
-                    if (!touch) break;
-                    if (fed.kind == Fed::Kind::Up) {
-                        touch->deltaPosition += fed.position - touch->position;
-                        touch->position = fed.position;
-                    }
-                    touch->phase = fed.kind == Fed::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
-                    edgedFingers.insert(fed.id);
-                    break;
-                default: break;
-            }
-        } else if (IsKey(fed.kind)) {
-            if (heldBackKeys.count(fed.id) || edgedKeys.count(fed.id)) {
-                heldBackKeys.insert(fed.id);
-                later.push_back(std::move(fed));
-                continue;
-            }
-            if (fed.kind == Fed::Kind::KeyDown) {
-                if (s.keysHeld.insert(fed.id).second) s.keysDown.insert(fed.id);
-            } else {
-                // A release counts even when the press was not seen (the back key of a device
-                // reports only its release).
-                s.keysHeld.erase(fed.id);
-                s.keysUp.insert(fed.id);
-            }
-            edgedKeys.insert(fed.id);
-        } else {
-            if (heldBackButtons.count(fed.name) || edgedButtons.count(fed.name)) {
-                heldBackButtons.insert(fed.name);
-                later.push_back(std::move(fed));
-                continue;
-            }
-            bool& held = s.buttons[fed.name];
-            const bool press = fed.kind == Fed::Kind::ButtonDown;
-            if (held == press) continue;  // no change
-            held = press;
-            (press ? s.buttonsDown : s.buttonsUp).insert(fed.name);
-            edgedButtons.insert(fed.name);
-        }
+        const bool applied = IsPointer(fed.kind) ? edges.ApplyPointer(s, fed)
+                             : IsKey(fed.kind)   ? edges.ApplyKey(s, fed)
+                                                 : edges.ApplyButton(s, fed);
+        if (!applied) later.push_back(std::move(fed));
     }
     s.queue = std::move(later);
 }

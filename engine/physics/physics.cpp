@@ -21,6 +21,7 @@ namespace engine {
 ENGINE_DATA_ASSET(engine::PhysicsSettings);
 
 namespace {
+constexpr const char* LOG = "physics";
 
 struct LayerState {
     bool loaded = false;
@@ -41,7 +42,7 @@ void FillMatrix(LayerState& s) {
         const int a = LayerMask::NameToLayer(pair.a);
         const int b = LayerMask::NameToLayer(pair.b);
         if (a < 0 || b < 0) {
-            Log::ErrorFormat("physics", "PhysicsSettings: ignored pair {0} / {1} names an unknown layer", pair.a, pair.b);
+            Log::ErrorFormat(LOG, "PhysicsSettings: ignored pair {0} / {1} names an unknown layer", pair.a, pair.b);
             continue;
         }
         s.masks[a] &= ~(1u << b);
@@ -57,10 +58,10 @@ LayerState& LoadedLayers() {
         if (std::filesystem::exists(ContentRoot() / "resources" / "PhysicsSettings.json")) {
             std::string error;
             if (auto settings = Assets::TryLoad<PhysicsSettings>("resources/PhysicsSettings", error)) s.settings = *settings;
-            else Log::Error("physics", error);
+            else Log::Error(LOG, error);
         }
         if (!std::isfinite(s.settings.gravity.x) || !std::isfinite(s.settings.gravity.y) || !std::isfinite(s.settings.gravity.z)) {
-            Log::Error("physics", "PhysicsSettings: gravity is not finite; standard gravity is used");
+            Log::Error(LOG, "PhysicsSettings: gravity is not finite; standard gravity is used");
             s.settings.gravity = {0, -9.81f, 0};
         }
         FillMatrix(s);
@@ -257,7 +258,7 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || b < 0 || a >= LayerMask::LAYER_COUNT || b >= LayerMask::LAYER_COUNT) {
-        Log::ErrorFormat("physics", "IgnoreLayerCollision({0}, {1}): layers are 0..31", a, b);
+        Log::ErrorFormat(LOG, "IgnoreLayerCollision({0}, {1}): layers are 0..31", a, b);
         return;
     }
     LayerState& s = LoadedLayers();

@@ -18,6 +18,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "physics";
 
 std::vector<std::unique_ptr<PhysicsWorld>>& Worlds() {
     static std::vector<std::unique_ptr<PhysicsWorld>> worlds;
@@ -311,20 +312,20 @@ void PhysicsWorld::BuildShape(PhysicsColliderEntry& entry) {
     entry.innerShape.reset();
     entry.meshArray.reset();
     if (!Finite(scale) || MaxAbs(scale) <= 0) {
-        Log::ErrorFormat("physics", "{0}: the object's scale is zero or not finite; its collider is left out", name);
+        Log::ErrorFormat(LOG, "{0}: the object's scale is zero or not finite; its collider is left out", name);
         return;
     }
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         const Vector3 half = Vector3::Scale(box->size, absScale) * 0.5f;
         if (!Finite(half) || half.x <= 0 || half.y <= 0 || half.z <= 0) {
-            Log::ErrorFormat("physics", "{0}: BoxCollider size must be positive and finite; the collider is left out", name);
+            Log::ErrorFormat(LOG, "{0}: BoxCollider size must be positive and finite; the collider is left out", name);
             return;
         }
         entry.shape = std::make_unique<btBoxShape>(ToBt(half));
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
         const float r = sphere->radius * MaxAbs(absScale);
         if (!std::isfinite(r) || r <= 0) {
-            Log::ErrorFormat("physics", "{0}: SphereCollider radius must be positive and finite; the collider is left out", name);
+            Log::ErrorFormat(LOG, "{0}: SphereCollider radius must be positive and finite; the collider is left out", name);
             return;
         }
         entry.shape = std::make_unique<btSphereShape>(r);
@@ -332,7 +333,7 @@ void PhysicsWorld::BuildShape(PhysicsColliderEntry& entry) {
         const float r = capsule->radius * MaxAbs(absScale);
         const float h = capsule->height * MaxAbs(absScale);
         if (!std::isfinite(r) || !std::isfinite(h) || r <= 0 || h <= 0) {
-            Log::ErrorFormat("physics", "{0}: CapsuleCollider radius and height must be positive and finite; the collider is left out", name);
+            Log::ErrorFormat(LOG, "{0}: CapsuleCollider radius and height must be positive and finite; the collider is left out", name);
             return;
         }
         const float cylinder = std::max(0.0f, h - 2 * r);
@@ -344,12 +345,12 @@ void PhysicsWorld::BuildShape(PhysicsColliderEntry& entry) {
     } else if (auto* meshCollider = dynamic_cast<MeshCollider*>(&c)) {
         const Mesh* mesh = meshCollider->sharedMesh.get();
         if (!mesh || mesh->indices.size() < 3 || mesh->positions.empty()) {
-            Log::ErrorFormat("physics", "{0}: MeshCollider has no mesh or an empty one; the collider is left out", name);
+            Log::ErrorFormat(LOG, "{0}: MeshCollider has no mesh or an empty one; the collider is left out", name);
             return;
         }
         const std::string problem = mesh->Validate();
         if (!problem.empty()) {
-            Log::ErrorFormat("physics", "{0}: MeshCollider mesh is broken ({1}); the collider is left out", name, problem);
+            Log::ErrorFormat(LOG, "{0}: MeshCollider mesh is broken ({1}); the collider is left out", name, problem);
             return;
         }
         entry.meshVertices.clear();
@@ -357,7 +358,7 @@ void PhysicsWorld::BuildShape(PhysicsColliderEntry& entry) {
         for (Vector3 p : mesh->positions) {
             const Vector3 s = Vector3::Scale(p, scale);
             if (!Finite(s)) {
-                Log::ErrorFormat("physics", "{0}: MeshCollider mesh has a point that is not finite; the collider is left out", name);
+                Log::ErrorFormat(LOG, "{0}: MeshCollider mesh has a point that is not finite; the collider is left out", name);
                 return;
             }
             entry.meshVertices.insert(entry.meshVertices.end(), {s.x, s.y, s.z});
@@ -376,7 +377,7 @@ void PhysicsWorld::BuildShape(PhysicsColliderEntry& entry) {
         entry.meshArray->addIndexedMesh(part, PHY_INTEGER);
         entry.shape = std::make_unique<btBvhTriangleMeshShape>(entry.meshArray.get(), true, true);
     } else {
-        Log::ErrorFormat("physics", "{0}: unknown collider kind; left out", name);
+        Log::ErrorFormat(LOG, "{0}: unknown collider kind; left out", name);
     }
 }
 
@@ -397,7 +398,7 @@ void PhysicsWorld::ResolveOwners() {
         }
         if (c.isTrigger) owner = nullptr;  // triggers are their own objects that follow the Transform
         if (owner && dynamic_cast<MeshCollider*>(&c)) {
-            Log::ErrorFormat("physics", "{0}: a MeshCollider cannot move with a Rigidbody; it is left out", c.name());
+            Log::ErrorFormat(LOG, "{0}: a MeshCollider cannot move with a Rigidbody; it is left out", c.name());
             owner = nullptr;
             entry->shape.reset();
         }
@@ -471,7 +472,7 @@ void PhysicsWorld::RebuildBody(PhysicsBodyEntry& entry) {
     const Quaternion objectRotation = t.rotation();
     Vector3 com = rb.centerOfMass;
     if (!Finite(com)) {
-        Log::ErrorFormat("physics", "{0}: centerOfMass is not finite; the object's origin is used", rb.name());
+        Log::ErrorFormat(LOG, "{0}: centerOfMass is not finite; the object's origin is used", rb.name());
         com = {};
     }
     entry.centerOfMass = com;
@@ -566,7 +567,7 @@ void PhysicsWorld::ApplyBodyValues(PhysicsBodyEntry& entry) {
     if (rb.mass != entry.builtMass && !(std::isnan(rb.mass) && std::isnan(entry.builtMass))) {
         float mass = rb.mass;
         if (!(mass > 0) || !std::isfinite(mass)) {
-            Log::ErrorFormat("physics", "{0}: Rigidbody mass must be positive and finite; 1 is used", rb.name());
+            Log::ErrorFormat(LOG, "{0}: Rigidbody mass must be positive and finite; 1 is used", rb.name());
             mass = 1.0f;
         }
         if (!entry.kinematic) {
@@ -647,7 +648,7 @@ void PhysicsWorld::Sync(bool beforeStep) {
         const Quaternion rotation = t.rotation();
         if (entry->written && position == entry->writtenPosition && rotation == entry->writtenRotation) continue;
         if (!Finite(position) || !Finite(rotation)) {
-            Log::ErrorFormat("physics", "{0}: the Transform was set to a value that is not finite; the body stays", entry->body->name());
+            Log::ErrorFormat(LOG, "{0}: the Transform was set to a value that is not finite; the body stays", entry->body->name());
             WriteTransform(*entry, entry->currentPosition, entry->currentRotation);
             continue;
         }
@@ -682,7 +683,7 @@ void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
     if (Finite(pose.getOrigin()) && Finite(entry.rigid->getLinearVelocity()) &&
         Finite(entry.rigid->getAngularVelocity()) && std::isfinite(pose.getRotation().w()))
         return;
-    Log::ErrorFormat("physics", "{0}: the body's state turned non-finite; it is put back at its last pose at rest",
+    Log::ErrorFormat(LOG, "{0}: the body's state turned non-finite; it is put back at its last pose at rest",
                      entry.body->name());
     const Vector3 comWorld = entry.currentPosition + entry.currentRotation * Vector3::Scale(entry.centerOfMass, entry.body->transform().lossyScale());
     const btTransform back(ToBt(entry.currentRotation), ToBt(comWorld));

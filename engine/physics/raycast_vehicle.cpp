@@ -10,6 +10,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "physics";
 
 bool Usable(const VehicleWheelSetup& w) {
     auto finite = [](Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
@@ -37,7 +38,7 @@ void RaycastVehicle::Destroy() {
 bool RaycastVehicle::Create(Rigidbody& body, const std::vector<VehicleWheelSetup>& wheels) {
     Destroy();
     if (!body.entry_) {
-        Log::ErrorFormat("physics", "{0}: a vehicle needs a Rigidbody in a running scene", body.name());
+        Log::ErrorFormat(LOG, "{0}: a vehicle needs a Rigidbody in a running scene", body.name());
         return false;
     }
     PhysicsWorld& world = *body.entry_->world;
@@ -47,11 +48,11 @@ bool RaycastVehicle::Create(Rigidbody& body, const std::vector<VehicleWheelSetup
     std::vector<const VehicleWheelSetup*> usable;
     for (const VehicleWheelSetup& w : wheels) {
         if (Usable(w)) usable.push_back(&w);
-        else Log::ErrorFormat("physics", "{0}: a wheel has a radius, rest length or stiffness that is not positive and finite; it is left out",
+        else Log::ErrorFormat(LOG, "{0}: a wheel has a radius, rest length or stiffness that is not positive and finite; it is left out",
                               body.name());
     }
     if (usable.empty()) {
-        Log::ErrorFormat("physics", "{0}: the vehicle has no usable wheel; it cannot drive", body.name());
+        Log::ErrorFormat(LOG, "{0}: the vehicle has no usable wheel; it cannot drive", body.name());
         return false;
     }
     entry_->world = &world;
@@ -129,6 +130,5 @@ VehicleWheelState RaycastVehicle::Wheel(int wheel) const {
     return s;
 }
 
-float RaycastVehicle::ForwardSpeedKmh() const { return valid() ? entry_->vehicle->getCurrentSpeedKmHour() : 0.0f; }
 
 }  // namespace engine

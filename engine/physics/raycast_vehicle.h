@@ -72,8 +72,6 @@ public:
     void SetFrictionSlip(int wheel, float frictionSlip);
 
     VehicleWheelState Wheel(int wheel) const;
-    // Signed forward speed, km/h (negative backing up).
-    float ForwardSpeedKmh() const;
 
 private:
     PhysicsVehicleEntry* entry_ = nullptr;

@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "platform";
 
 struct State {
     std::filesystem::path file;          // empty until a folder is set
@@ -49,13 +50,13 @@ bool AppendLine(const std::filesystem::path& file, const std::string& text) {
     const std::string line = EndsInsideALine(file) ? "\n" + text : text;
     std::FILE* out = std::fopen(file.c_str(), "ab");
     if (!out) {
-        Log::ErrorFormat("Analytics", "Cannot open {0} for writing", file.string());
+        Log::ErrorFormat(LOG, "Cannot open {0} for writing", file.string());
         return false;
     }
     bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     ok = std::fflush(out) == 0 && ok;
     ok = std::fclose(out) == 0 && ok;
-    if (!ok) Log::ErrorFormat("Analytics", "Cannot write to {0}", file.string());
+    if (!ok) Log::ErrorFormat(LOG, "Cannot write to {0}", file.string());
     return ok;
 }
 
@@ -68,7 +69,6 @@ void Analytics::SetDataDirectory(const std::filesystem::path& directory) {
     for (const std::string& line : waiting) AppendLine(S().file, line);
 }
 
-std::filesystem::path Analytics::FilePath() { return S().file; }
 
 std::string Analytics::UtcTimestamp() {
     using namespace std::chrono;
@@ -85,7 +85,7 @@ std::string Analytics::UtcTimestamp() {
 
 void Analytics::CustomEvent(std::string_view name) {
     if (name.empty()) {
-        Log::Error("Analytics", "Refused an event without a name");
+        Log::Error(LOG, "Refused an event without a name");
         return;
     }
     std::string line;
@@ -116,7 +116,7 @@ std::vector<AnalyticsEvent> Analytics::ReadAll() {
         if (Json::IsBlank(line)) continue;
         JsonReadResult<EventLine> read = Json::Read<EventLine>(line);
         if (!read.ok() || !read.record) {
-            Log::ErrorFormat("Analytics", "Skipped line {0} of {1}: {2}", number, S().file.string(), read.error);
+            Log::ErrorFormat(LOG, "Skipped line {0} of {1}: {2}", number, S().file.string(), read.error);
             continue;
         }
         events.push_back({std::move(read.record->time), std::move(read.record->event)});

@@ -25,8 +25,6 @@ public:
     // The folder of `analytics.jsonl`; the app sets it to the data folder. Lines waiting for a
     // folder are written at once.
     static void SetDataDirectory(const std::filesystem::path& directory);
-    // The file events go to; empty before a folder is set.
-    static std::filesystem::path FilePath();
 
     // Appends one event. An empty name is refused (logged); a failed write is logged.
     static void CustomEvent(std::string_view name);

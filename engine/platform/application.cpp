@@ -21,6 +21,7 @@ extern char** environ;
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "platform";
 
 constexpr const char* DEFAULT_IDENTIFIER = "com.camber.game";
 constexpr const char* DEFAULT_STORE_ADDRESS = "https://play.example.invalid";
@@ -63,7 +64,7 @@ bool Spawn(const std::string& program, const std::string& url) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
-        Log::ErrorFormat("Application", "Cannot start {0} to open {1}: {2}", Quote(program), Quote(url), std::strerror(rc));
+        Log::ErrorFormat(LOG, "Cannot start {0} to open {1}: {2}", Quote(program), Quote(url), std::strerror(rc));
         return false;
     }
     std::thread([pid] {
@@ -103,15 +104,15 @@ bool Application::IsOpenableUrl(std::string_view url) {
 bool Application::OpenURL(std::string_view url) {
     std::string text(url);
     if (!IsOpenableUrl(text)) {
-        Log::ErrorFormat("Application", "Refused to open {0}: only http:// and https:// addresses are opened",
+        Log::ErrorFormat(LOG, "Refused to open {0}: only http:// and https:// addresses are opened",
                          Quote(text));
         return false;
     }
     if (S().headless) {
-        Log::InfoFormat("Application", "OpenURL {0} (headless, not opened)", Quote(text));
+        Log::InfoFormat(LOG, "OpenURL {0} (headless, not opened)", Quote(text));
         return true;
     }
-    Log::InfoFormat("Application", "OpenURL {0}", Quote(text));
+    Log::InfoFormat(LOG, "OpenURL {0}", Quote(text));
     return Spawn(S().opener, text);
 }
 

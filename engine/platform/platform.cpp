@@ -24,6 +24,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "platform";
 
 Platform* currentPlatform = nullptr;
 
@@ -71,7 +72,7 @@ struct Platform::Impl {
         if (!renderer) {
             offscreen.reset();
             // Headless play goes on without pictures; only screenshots need the context.
-            Log::ErrorFormat("platform", "Screenshots are not available: {0}", why);
+            Log::ErrorFormat(LOG, "Screenshots are not available: {0}", why);
             unavailable = why;
         }
         return renderer != nullptr;
@@ -223,7 +224,7 @@ bool Platform::Init(const PlatformOptions& options, std::string* error) {
     }
     d.UpdateGeometry();
     d.refreshHz = d.window->RefreshRate();
-    Log::InfoFormat("platform", "Window on SDL's {0} video driver, vsync {1}, at most {2} frames a second",
+    Log::InfoFormat(LOG, "Window on SDL's {0} video driver, vsync {1}, at most {2} frames a second",
                     SDL_GetCurrentVideoDriver(), d.window->vsync() ? "on" : "off",
                     WindowFrameCap(options.fpsCap, d.refreshHz, false));
     // Controllers already plugged in arrive as added events on the first pump.
@@ -341,16 +342,15 @@ ScreenshotResult Platform::Screenshot(Runtime& runtime, const std::filesystem::p
     if (!CaptureFrame(runtime, 0, 0, &pixels, &error)) {
         ScreenshotResult result;
         result.error = "Screenshot " + path.string() + " not taken: " + error;
-        Log::Error("platform", result.error);
+        Log::Error(LOG, result.error);
         return result;
     }
     ScreenshotResult result = WritePng(path, pixels);
-    if (!result.ok) Log::Error("platform", result.error);
+    if (!result.ok) Log::Error(LOG, result.error);
     return result;
 }
 
 bool Platform::QuitRequested() const { return impl_->quit; }
-void Platform::RequestQuit() { impl_->quit = true; }
 bool Platform::Paused() const { return !impl_->focused; }
 int Platform::width() const { return impl_->width; }
 int Platform::height() const { return impl_->height; }

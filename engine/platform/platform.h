@@ -87,7 +87,6 @@ public:
     bool CaptureFrame(Runtime& runtime, int width, int height, FramePixels* pixels, std::string* error);
 
     bool QuitRequested() const;
-    void RequestQuit();
     // True while the window has no focus (the game was sent pause and focus-lost).
     bool Paused() const;
     // The frame size in pixels (the window's drawable size, or the offscreen size).

@@ -61,134 +61,146 @@ int SdlInput::FingerId(int64_t sdlFinger, bool create) {
 bool SdlInput::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            // Touches also arrive as emulated mouse events; they are taken as fingers instead.
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
-            const Vector2 p = WindowToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
-                mouseDown_ = true;
-                Input::PointerDown(0, p);
-            } else if (mouseDown_) {
-                mouseDown_ = false;
-                Input::PointerUp(0, p);
-            }
-            return true;
-        }
-        case SDL_MOUSEWHEEL: {
-            const float notches = static_cast<float>(event.wheel.y);
-            Input::Scroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
-            return true;
-        }
-        case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-            if (mouseDown_)
-                Input::PointerMove(0, WindowToScreen(static_cast<float>(event.motion.x),
-                                                     static_cast<float>(event.motion.y)));
-            return true;
-        }
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_MOUSEMOTION: return HandleMouse(event);
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger positions are shares of the window (0..1, from the top-left).
-            const Vector2 p{event.tfinger.x * static_cast<float>(geometry_.drawableWidth),
-                            (1.0f - event.tfinger.y) * static_cast<float>(geometry_.drawableHeight)};
-            const int64_t finger = static_cast<int64_t>(event.tfinger.fingerId);
-            if (event.type == SDL_FINGERDOWN) {
-                Input::PointerDown(FingerId(finger, true), p);
-            } else if (event.type == SDL_FINGERMOTION) {
-                if (int id = FingerId(finger, false); id > 0) Input::PointerMove(id, p);
-            } else if (int id = FingerId(finger, false); id > 0) {
-                Input::PointerUp(id, p);
-                fingers_.erase(finger);
-            }
-            return true;
-        }
+        case SDL_FINGERUP: return HandleFinger(event);
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
-            if (down && event.key.repeat) return true;  // held keys repeat; the state is already set
-            const SDL_Keycode sym = event.key.keysym.sym;
-            if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
-                if (down) {
-                    backHeld_ = true;
-                    Input::KeyDown(KeyCode::Escape);
-                } else if (backHeld_) {
-                    backHeld_ = false;
-                    Input::KeyUp(KeyCode::Escape);
-                }
-                return true;
-            }
-            // Every other key goes through under its own code; the driving controls read the
-            // keys the player bound, so the keyboard drives no axis here.
-            const KeyCode code = sym == SDLK_KP_ENTER ? KeyCode::Return : static_cast<KeyCode>(sym);
-            if (down) {
-                if (keysHeld_.insert(static_cast<int>(code)).second) Input::KeyDown(code);
-            } else if (keysHeld_.erase(static_cast<int>(code))) {
-                Input::KeyUp(code);
-            }
-            if (sym == SDLK_p) {
-                keyPause_ = down;
-                UpdateDriving();
-            }
-            return true;
-        }
-        case SDL_CONTROLLERAXISMOTION: {
-            PadState& pad = pads_[event.caxis.which];
-            switch (event.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: pad.stickX = StickValue(event.caxis.value); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: pad.triggerLeft = TriggerValue(event.caxis.value); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: pad.triggerRight = TriggerValue(event.caxis.value); break;
-                default: return true;
-            }
-            UpdateDriving();
-            return true;
-        }
+        case SDL_KEYUP: return HandleKey(event);
+        case SDL_CONTROLLERAXISMOTION: return HandlePadAxis(event);
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            PadState& pad = pads_[event.cbutton.which];
-            // Menus read the D-pad as the arrow keys and A as Enter.
-            auto key = [down, &pad](KeyCode code) {
-                if (down) {
-                    if (pad.keys.insert(static_cast<int>(code)).second) Input::KeyDown(code);
-                } else if (pad.keys.erase(static_cast<int>(code))) {
-                    Input::KeyUp(code);
-                }
-            };
-            switch (event.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(KeyCode::LeftArrow); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key(KeyCode::RightArrow); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: key(KeyCode::UpArrow); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(KeyCode::DownArrow); break;
-                case SDL_CONTROLLER_BUTTON_A: key(KeyCode::Return); break;
-                default: break;
-            }
-            switch (event.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpadUp = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpadDown = down; break;
-                case SDL_CONTROLLER_BUTTON_A: pad.boost = down; break;
-                case SDL_CONTROLLER_BUTTON_X: pad.brake = down; break;
-                case SDL_CONTROLLER_BUTTON_START: pad.pause = down; break;
-                case SDL_CONTROLLER_BUTTON_Y: pad.camera = down; break;
-                case SDL_CONTROLLER_BUTTON_B:
-                case SDL_CONTROLLER_BUTTON_BACK:
-                    if (down) {
-                        padBackHeld_ = true;
-                        Input::KeyDown(KeyCode::Escape);
-                    } else if (padBackHeld_) {
-                        padBackHeld_ = false;
-                        Input::KeyUp(KeyCode::Escape);
-                    }
-                    return true;
-                default: return true;
-            }
-            UpdateDriving();
-            return true;
-        }
+        case SDL_CONTROLLERBUTTONUP: return HandlePadButton(event);
         default: return false;
     }
+}
+
+bool SdlInput::HandleMouse(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEWHEEL) {
+        const float notches = static_cast<float>(event.wheel.y);
+        Input::Scroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+        return true;
+    }
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+        if (mouseDown_)
+            Input::PointerMove(0, WindowToScreen(static_cast<float>(event.motion.x),
+                                                 static_cast<float>(event.motion.y)));
+        return true;
+    }
+    // Touches also arrive as emulated mouse events; they are taken as fingers instead.
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+    const Vector2 p = WindowToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        mouseDown_ = true;
+        Input::PointerDown(0, p);
+    } else if (mouseDown_) {
+        mouseDown_ = false;
+        Input::PointerUp(0, p);
+    }
+    return true;
+}
+
+bool SdlInput::HandleFinger(const SDL_Event& event) {
+    // Finger positions are shares of the window (0..1, from the top-left).
+    const Vector2 p{event.tfinger.x * static_cast<float>(geometry_.drawableWidth),
+                    (1.0f - event.tfinger.y) * static_cast<float>(geometry_.drawableHeight)};
+    const int64_t finger = static_cast<int64_t>(event.tfinger.fingerId);
+    if (event.type == SDL_FINGERDOWN) {
+        Input::PointerDown(FingerId(finger, true), p);
+    } else if (event.type == SDL_FINGERMOTION) {
+        if (int id = FingerId(finger, false); id > 0) Input::PointerMove(id, p);
+    } else if (int id = FingerId(finger, false); id > 0) {
+        Input::PointerUp(id, p);
+        fingers_.erase(finger);
+    }
+    return true;
+}
+
+bool SdlInput::HandleKey(const SDL_Event& event) {
+    const bool down = event.type == SDL_KEYDOWN;
+    if (down && event.key.repeat) return true;  // held keys repeat; the state is already set
+    const SDL_Keycode sym = event.key.keysym.sym;
+    if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+        if (down) {
+            backHeld_ = true;
+            Input::KeyDown(KeyCode::Escape);
+        } else if (backHeld_) {
+            backHeld_ = false;
+            Input::KeyUp(KeyCode::Escape);
+        }
+        return true;
+    }
+    // Every other key goes through under its own code; the driving controls read the
+    // keys the player bound, so the keyboard drives no axis here.
+    const KeyCode code = sym == SDLK_KP_ENTER ? KeyCode::Return : static_cast<KeyCode>(sym);
+    if (down) {
+        if (keysHeld_.insert(static_cast<int>(code)).second) Input::KeyDown(code);
+    } else if (keysHeld_.erase(static_cast<int>(code))) {
+        Input::KeyUp(code);
+    }
+    if (sym == SDLK_p) {
+        keyPause_ = down;
+        UpdateDriving();
+    }
+    return true;
+}
+
+bool SdlInput::HandlePadAxis(const SDL_Event& event) {
+    PadState& pad = pads_[event.caxis.which];
+    switch (event.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: pad.stickX = StickValue(event.caxis.value); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: pad.triggerLeft = TriggerValue(event.caxis.value); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: pad.triggerRight = TriggerValue(event.caxis.value); break;
+        default: return true;
+    }
+    UpdateDriving();
+    return true;
+}
+
+bool SdlInput::HandlePadButton(const SDL_Event& event) {
+    const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+    PadState& pad = pads_[event.cbutton.which];
+    // Menus read the D-pad as the arrow keys and A as Enter.
+    auto key = [down, &pad](KeyCode code) {
+        if (down) {
+            if (pad.keys.insert(static_cast<int>(code)).second) Input::KeyDown(code);
+        } else if (pad.keys.erase(static_cast<int>(code))) {
+            Input::KeyUp(code);
+        }
+    };
+    switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(KeyCode::LeftArrow); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key(KeyCode::RightArrow); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: key(KeyCode::UpArrow); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(KeyCode::DownArrow); break;
+        case SDL_CONTROLLER_BUTTON_A: key(KeyCode::Return); break;
+        default: break;
+    }
+    switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpadUp = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpadDown = down; break;
+        case SDL_CONTROLLER_BUTTON_A: pad.boost = down; break;
+        case SDL_CONTROLLER_BUTTON_X: pad.brake = down; break;
+        case SDL_CONTROLLER_BUTTON_START: pad.pause = down; break;
+        case SDL_CONTROLLER_BUTTON_Y: pad.camera = down; break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK:
+            if (down) {
+                padBackHeld_ = true;
+                Input::KeyDown(KeyCode::Escape);
+            } else if (padBackHeld_) {
+                padBackHeld_ = false;
+                Input::KeyUp(KeyCode::Escape);
+            }
+            return true;
+        default: return true;
+    }
+    UpdateDriving();
+    return true;
 }
 
 void SdlInput::UpdateDriving() {

@@ -57,6 +57,13 @@ private:
         std::set<int> keys;  // key codes this controller holds down (D-pad arrows, A as Enter)
     };
 
+    // One handler per kind of device; each returns true when the event was taken as input.
+    bool HandleMouse(const SDL_Event& event);
+    bool HandleFinger(const SDL_Event& event);
+    bool HandleKey(const SDL_Event& event);
+    bool HandlePadAxis(const SDL_Event& event);
+    bool HandlePadButton(const SDL_Event& event);
+
     void UpdateDriving();
     int FingerId(int64_t sdlFinger, bool create);
 

@@ -18,6 +18,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "audio";
 
 constexpr int CHANNEL_COUNT = 64;        // voices that can sound at once
 constexpr int CHUNK_FRAMES = 1024;       // device buffer, about 23 ms at 44100 Hz
@@ -138,7 +139,7 @@ struct SdlMixerBackend::Impl {
         }
         cached->chunk = Mix_QuickLoad_RAW(cached->data.data(), static_cast<Uint32>(cached->data.size()));
         if (!cached->chunk) {
-            Log::ErrorFormat("audio", "Cannot prepare clip {0}: {1}", clip->Name(), Mix_GetError());
+            Log::ErrorFormat(LOG, "Cannot prepare clip {0}: {1}", clip->Name(), Mix_GetError());
             return nullptr;
         }
         Mix_Chunk* chunk = cached->chunk;
@@ -248,7 +249,7 @@ VoiceId SdlMixerBackend::StartVoice(const AudioClipPtr& clip, const VoiceSetting
         }
     if (channel < 0) {
         if (!impl_->reportedFull)
-            Log::WarningFormat("audio", "All {0} voices are sounding; clip {1} is not played", CHANNEL_COUNT, clip->Name());
+            Log::WarningFormat(LOG, "All {0} voices are sounding; clip {1} is not played", CHANNEL_COUNT, clip->Name());
         impl_->reportedFull = true;
         return NO_VOICE;
     }
@@ -272,14 +273,14 @@ VoiceId SdlMixerBackend::StartVoice(const AudioClipPtr& clip, const VoiceSetting
     // Registered before playing: effects on a channel that is not playing stay through
     // Mix_PlayChannel. The chunk loops for ever; the render decides when the clip has ended.
     if (Mix_RegisterEffect(channel, RenderChannel, nullptr, &state) == 0) {
-        Log::ErrorFormat("audio", "Cannot play clip {0}: {1}", clip->Name(), Mix_GetError());
+        Log::ErrorFormat(LOG, "Cannot play clip {0}: {1}", clip->Name(), Mix_GetError());
         return NO_VOICE;
     }
     state.held.store(settings.paused);
     Mix_Volume(channel, MIX_MAX_VOLUME);
     if (Mix_PlayChannel(channel, chunk, -1) < 0) {
         Mix_UnregisterAllEffects(channel);
-        Log::ErrorFormat("audio", "Cannot play clip {0}: {1}", clip->Name(), Mix_GetError());
+        Log::ErrorFormat(LOG, "Cannot play clip {0}: {1}", clip->Name(), Mix_GetError());
         return NO_VOICE;
     }
 

@@ -13,6 +13,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "platform";
 
 // The system font the game draws every text with, then a few common fallbacks of similar shape.
 constexpr const char* FONT_CANDIDATES[] = {
@@ -42,7 +43,7 @@ struct SdlFontFiles {
         if (tried) return !path.empty();
         tried = true;
         if (TTF_Init() != 0) {
-            Log::ErrorFormat("text", "Cannot start the font library: {0}", TTF_GetError());
+            Log::ErrorFormat(LOG, "Cannot start the font library: {0}", TTF_GetError());
             return false;
         }
         ttfReady = true;
@@ -55,7 +56,7 @@ struct SdlFontFiles {
                 return true;
             }
         }
-        Log::Error("text", "No system font found (install fonts-dejavu-core); texts are not drawn");
+        Log::Error(LOG, "No system font found (install fonts-dejavu-core); texts are not drawn");
         return false;
     }
 
@@ -66,7 +67,7 @@ struct SdlFontFiles {
         if (it != fonts.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
         if (!font) {
-            Log::ErrorFormat("text", "Cannot open font {0} at size {1}: {2}", path, pixelSize, TTF_GetError());
+            Log::ErrorFormat(LOG, "Cannot open font {0} at size {1}: {2}", path, pixelSize, TTF_GetError());
             return nullptr;
         }
         fonts[pixelSize] = font;
@@ -130,7 +131,7 @@ TextBitmap SdlTextRasterizer::Render(std::string_view utf8, int pixelSize, int w
     if (!rendered) {
         // Text made only of line breaks renders nothing; that is not worth a log line.
         if (text.find_first_not_of("\n\r ") != std::string::npos)
-            Log::ErrorFormat("text", "Cannot render text: {0}", TTF_GetError());
+            Log::ErrorFormat(LOG, "Cannot render text: {0}", TTF_GetError());
         return bitmap;
     }
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);

@@ -71,8 +71,4 @@ int Window::RefreshRate() const {
 
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 
-void Window::SetFullscreen(bool fullscreen) {
-    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
 }  // namespace engine

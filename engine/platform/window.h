@@ -35,7 +35,6 @@ public:
     // Size in points and drawable size in pixels, as they are now.
     void GetSize(int* width, int* height) const;
     void GetDrawableSize(int* width, int* height) const;
-    void SetFullscreen(bool fullscreen);
     bool vsync() const { return vsync_; }
     // The refresh rate of the display the window is on, in frames a second; 0 when unknown.
     int RefreshRate() const;

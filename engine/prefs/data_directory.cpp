@@ -16,6 +16,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "prefs";
 
 // An environment variable that is set and not empty.
 std::optional<std::string> Env(const char* name) {
@@ -35,7 +36,7 @@ std::filesystem::path HomeDirectory() {
         result->pw_dir != nullptr && *result->pw_dir != '\0') {
         return result->pw_dir;
     }
-    Log::Error("prefs", "Cannot find the home folder; keeping data in the working folder");
+    Log::Error(LOG, "Cannot find the home folder; keeping data in the working folder");
     return std::filesystem::current_path();
 }
 
@@ -79,7 +80,7 @@ std::filesystem::path DataDirectory::Resolve(std::optional<std::filesystem::path
         folder = HomeDirectory() / ".local" / "share" / "camber";
     }
     if (!CreatePrivateFolder(folder, error)) {
-        Log::ErrorFormat("prefs", "Cannot create the data folder {0}: {1}", folder.string(), error);
+        Log::ErrorFormat(LOG, "Cannot create the data folder {0}: {1}", folder.string(), error);
     }
     return folder;
 }

@@ -18,6 +18,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "prefs";
 
 constexpr const char* SCHEMA =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL)";
@@ -182,7 +183,7 @@ public:
         delete_.reset();
         deleteAll_.reset();
         if (sqlite3_close(db_) != SQLITE_OK) {
-            Log::ErrorFormat("prefs", "Cannot close the preferences store {0}: {1}", Where(), sqlite3_errmsg(db_));
+            Log::ErrorFormat(LOG, "Cannot close the preferences store {0}: {1}", Where(), sqlite3_errmsg(db_));
         }
     }
 
@@ -243,7 +244,7 @@ public:
     bool SetFloat(std::string_view key, float value) {
         if (std::isnan(value)) {
             // SQLite turns NaN into NULL, which the table cannot hold: keep the previous value.
-            Log::ErrorFormat("prefs", "Cannot store NaN under key {0}; the previous value is kept", std::string(key));
+            Log::ErrorFormat(LOG, "Cannot store NaN under key {0}; the previous value is kept", std::string(key));
             return false;
         }
         if (!WriteAllowed(key)) return false;
@@ -343,7 +344,7 @@ private:
     }
 
     void ReportReadError(std::string_view key) {
-        Log::ErrorFormat("prefs", "Cannot read key {0} from {1}: {2}", std::string(key), Where(), sqlite3_errmsg(db_));
+        Log::ErrorFormat(LOG, "Cannot read key {0} from {1}: {2}", std::string(key), Where(), sqlite3_errmsg(db_));
     }
 
     // Inside a transaction that has already failed nothing more is written: SQLite may have
@@ -366,9 +367,9 @@ private:
             // Once per spell of failures: a full disk fails every write until space is freed.
             failing_ = true;
             if (key.empty())
-                Log::ErrorFormat("prefs", "Cannot write to {0}: {1}", Where(), reason);
+                Log::ErrorFormat(LOG, "Cannot write to {0}: {1}", Where(), reason);
             else
-                Log::ErrorFormat("prefs", "Cannot write key {0} to {1}: {2}", std::string(key), Where(), reason);
+                Log::ErrorFormat(LOG, "Cannot write key {0} to {1}: {2}", std::string(key), Where(), reason);
         }
         Report(PrefsWriteFailure{std::string(key), std::move(reason), (rc & 0xff) == SQLITE_FULL});
         return false;
@@ -531,7 +532,7 @@ OpenAttempt TryOpen(const std::filesystem::path& file, std::string_view vfs) {
     auto mode = QueryText(db, "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK) return failWith(rc);
     if (mode.value_or("") != "wal") {
-        Log::WarningFormat("prefs", "The preferences store {0} runs in journal mode {1} instead of WAL", file.string(),
+        Log::WarningFormat(LOG, "The preferences store {0} runs in journal mode {1} instead of WAL", file.string(),
                            mode.value_or(""));
     }
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -594,7 +595,7 @@ std::unique_ptr<Store> OpenMemoryStore() {
     if (rc == SQLITE_OK) rc = store->PrepareStatements();
     if (rc != SQLITE_OK) {
         // Only out of memory gets here; nothing sensible is left to do.
-        Log::ErrorFormat("prefs", "Cannot create an in-memory preferences store: {0}", sqlite3_errstr(rc));
+        Log::ErrorFormat(LOG, "Cannot create an in-memory preferences store: {0}", sqlite3_errstr(rc));
         std::abort();
     }
     return store;
@@ -603,14 +604,14 @@ std::unique_ptr<Store> OpenMemoryStore() {
 Store& Active() {
     auto& store = Current();
     if (!store) {
-        Log::Warning("prefs", "The preferences store was used before one was opened; values are kept in memory only");
+        Log::Warning(LOG, "The preferences store was used before one was opened; values are kept in memory only");
         store = OpenMemoryStore();
     }
     return *store;
 }
 
 PrefsOpenResult Refuse(const std::filesystem::path& file, std::string reason) {
-    Log::ErrorFormat("prefs", "Cannot open the preferences file {0}: {1}; the file is left as it is", file.string(),
+    Log::ErrorFormat(LOG, "Cannot open the preferences file {0}: {1}; the file is left as it is", file.string(),
                      reason);
     return PrefsOpenResult{PrefsOpenResult::Status::Failed, file, {}, std::move(reason)};
 }
@@ -639,7 +640,7 @@ PrefsOpenResult Prefs::Open(const std::filesystem::path& file, std::string_view 
     std::string moveError;
     std::optional<std::filesystem::path> moved = MoveAside(file, moveError);
     if (!moved) return Refuse(file, attempt.reason + "; it is damaged and cannot be moved aside: " + moveError);
-    Log::ErrorFormat("prefs", "Cannot read the preferences file {0} ({1}); moved it aside as {2} and started a fresh store",
+    Log::ErrorFormat(LOG, "Cannot read the preferences file {0} ({1}); moved it aside as {2} and started a fresh store",
                      file.string(), *damage, moved->string());
     attempt = TryOpen(file, vfs);
     if (attempt.failure != OpenFailure::None) return Refuse(file, attempt.reason);

@@ -10,10 +10,11 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "render";
 
 float Size(float v, const char* builder, const char* what) {
     if (std::isfinite(v) && v >= 0.0f) return v;
-    Log::ErrorFormat("render", "{0} mesh: {1} {2} is not a size, using 0", builder, what, v);
+    Log::ErrorFormat(LOG, "{0} mesh: {1} {2} is not a size, using 0", builder, what, v);
     return 0.0f;
 }
 
@@ -179,7 +180,7 @@ std::shared_ptr<Mesh> MeshBuilder::Ribbon(std::span<const Vector3> points, float
     for (const Vector3& p : points)
         if (path.empty() || Vector3::Distance(path.back(), p) > 1e-4f) path.push_back(p);
     if (path.size() < 2) {
-        Log::Warning("render", "Ribbon mesh needs at least two distinct points");
+        Log::Warning(LOG, "Ribbon mesh needs at least two distinct points");
         part.Finish();
         return Finished(mesh);
     }

@@ -33,7 +33,6 @@ const ProcessState::Registration resetOverlay([] {
 }  // namespace
 
 void ScreenOverlay::SetDrawCallback(DrawCallback callback) { Slot() = std::move(callback); }
-bool ScreenOverlay::HasDrawCallback() { return static_cast<bool>(Slot()); }
 
 void ScreenOverlay::Draw(OverlayPainter& painter) {
     // A copy, so the callback may replace or clear itself while it draws.

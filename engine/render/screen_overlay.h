@@ -40,7 +40,6 @@ public:
     using DrawCallback = std::function<void(OverlayPainter&)>;
     // Replaces the callback; an empty one clears the slot. Cleared on a simulated relaunch.
     static void SetDrawCallback(DrawCallback callback);
-    static bool HasDrawCallback();
     // Runs the callback, if any, then draws the notice (the renderer calls this).
     static void Draw(OverlayPainter& painter);
 };

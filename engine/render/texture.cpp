@@ -8,11 +8,12 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "render";
 
 int ClampSize(int value, const std::string& name, const char* what) {
     if (value >= 1 && value <= Texture::MAX_SIZE) return value;
     int clamped = std::clamp(value, 1, Texture::MAX_SIZE);
-    Log::ErrorFormat("render", "Texture {0}: {1} {2} is outside 1..{3}, using {4}", name, what, value,
+    Log::ErrorFormat(LOG, "Texture {0}: {1} {2} is outside 1..{3}, using {4}", name, what, value,
                      Texture::MAX_SIZE, clamped);
     return clamped;
 }

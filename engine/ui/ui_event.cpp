@@ -6,6 +6,7 @@
 
 namespace engine {
 namespace {
+constexpr const char* LOG = "ui";
 
 struct PointerMethod {
     PointerMethods::Matches matches;
@@ -84,7 +85,7 @@ std::string JsonField<MethodArgument>::Read(const JsonValue& value, MethodArgume
 bool UiListener::Call(const MethodArgument& eventValue, PointerEventData* data, std::string_view owner) const {
     SceneObject* object = target.Get();
     if (!object) {
-        Log::ErrorFormat("ui", "Listener of {0}: the target object of {1} is missing", owner, method);
+        Log::ErrorFormat(LOG, "Listener of {0}: the target object of {1} is missing", owner, method);
         return false;
     }
     const MethodArgument& arg = std::holds_alternative<std::monostate>(argument) ? eventValue : argument;
@@ -93,18 +94,18 @@ bool UiListener::Call(const MethodArgument& eventValue, PointerEventData* data, 
             object->SetActive(std::get<bool>(arg));
             return true;
         }
-        Log::ErrorFormat("ui", "Listener of {0}: {1} is not a method of object {2} (name a component)", owner,
+        Log::ErrorFormat(LOG, "Listener of {0}: {1} is not a method of object {2} (name a component)", owner,
                          method, object->name());
         return false;
     }
     Component* c = ComponentRegistry::GetComponent(*object, component);
     if (!c) {
-        Log::ErrorFormat("ui", "Listener of {0}: object {1} has no component {2}", owner, object->name(), component);
+        Log::ErrorFormat(LOG, "Listener of {0}: object {1} has no component {2}", owner, object->name(), component);
         return false;
     }
     if (data && FindPointerMethod(*c, method)) return PointerMethods::Call(*c, method, *data);
     if (!ComponentRegistry::HasMethod(*c, method)) {
-        Log::ErrorFormat("ui", "Listener of {0}: {1} on {2} has no bindable method {3}", owner, component,
+        Log::ErrorFormat(LOG, "Listener of {0}: {1} on {2} has no bindable method {3}", owner, component,
                          object->name(), method);
         return false;
     }

@@ -19,7 +19,7 @@ ENGINE_BIND_METHOD(AdsManager, CheckAds);
 
 namespace {
 
-constexpr const char* LOG = "AdsManager";
+constexpr const char* LOG = "ads";
 
 struct Statics {
     engine::Ref<AdsManager> instance;

@@ -15,6 +15,7 @@ ENGINE_BIND_METHOD(ScreenFader, Renouncement);
 ENGINE_BIND_METHOD(ScreenFader, ShowLogo);
 
 namespace {
+constexpr const char* LOG = "ads";
 constexpr const char* PREF_ANSWERED = "PP";
 constexpr const char* PREF_ACCEPTED = "GDPR";
 
@@ -66,7 +67,7 @@ void ScreenFader::Start() {
         // Answered on an earlier launch: straight on to the logo.
         Answered(StoredConsent(CurrentMarket()));
     } else {
-        engine::Log::Info("ScreenFader", "First launch: asking for privacy consent");
+        engine::Log::Info(LOG, "First launch: asking for privacy consent");
         if (panelPrivacy) panelPrivacy->SetActive(true);
         go = false;
     }
@@ -89,10 +90,10 @@ void ScreenFader::Renouncement() {
 }
 
 void ScreenFader::Answered(bool consent) {
-    engine::Log::InfoFormat("ScreenFader", "Consent {0}; showing the logo for {1} seconds",
+    engine::Log::InfoFormat(LOG, "Consent {0}; showing the logo for {1} seconds",
                             consent ? "given" : "not given", showLogoDelay);
     if (AdsManager* ads = Ads()) ads->Init(consent);
-    else engine::Log::Error("ScreenFader", "No ad manager on the start screen; ads stay off");
+    else engine::Log::Error(LOG, "No ad manager on the start screen; ads stay off");
     go = true;
     Invoke("ShowLogo", showLogoDelay);
     if (panelPrivacy) panelPrivacy->SetActive(false);
@@ -116,10 +117,10 @@ void ScreenFader::Update() {
     if (image) image->color = shown;
     if (shown.a <= 0.01f && !load) {
         load = true;
-        engine::Log::InfoFormat("ScreenFader", "Logo hidden; loading scene {0}", NEXT_SCENE);
+        engine::Log::InfoFormat(LOG, "Logo hidden; loading scene {0}", NEXT_SCENE);
         // By name: the shell's scene loader sits above the ads folder.
         if (auto* loader = engine::ComponentRegistry::GetComponent(gameObject(), "SceneLoader"))
             engine::ComponentRegistry::CallMethod(*loader, "LoadScene", NEXT_SCENE);
-        else engine::Log::Error("ScreenFader", "No SceneLoader on the logo; the next scene cannot load");
+        else engine::Log::Error(LOG, "No SceneLoader on the logo; the next scene cannot load");
     }
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const SUBSYSTEM = "audio";
+constexpr const char* LOG = "audio";
 
 // The cached instance; reads false once its scene is gone.
 engine::Ref<GlobalAudioSystem>& mInstance() {
@@ -61,7 +61,7 @@ engine::AudioSource* GlobalAudioSystem::PooledSource(engine::Vector3 position, e
     if (!system) return nullptr;
     auto config = GlobalAudioSystemConfig::Instance();
     if (!config || !config->oneShotPrefab || !config->oneShotPrefab->root()) {
-        engine::Log::Error(SUBSYSTEM, "No sound object template in the audio configuration; sound not played");
+        engine::Log::Error(LOG, "No sound object template in the audio configuration; sound not played");
         return nullptr;
     }
     engine::SceneObject* object = pool::TemplatePool::Get(config->oneShotPrefab, position, engine::Quaternion::Identity(),
@@ -69,7 +69,7 @@ engine::AudioSource* GlobalAudioSystem::PooledSource(engine::Vector3 position, e
     if (!object) return nullptr;
     auto* source = object->GetComponent<engine::AudioSource>();
     if (!source) {
-        engine::Log::ErrorFormat(SUBSYSTEM, "The sound object {0} has no audio source", object->name());
+        engine::Log::ErrorFormat(LOG, "The sound object {0} has no audio source", object->name());
         pool::TemplatePool::Release(object, config->oneShotPrefab);
         return nullptr;
     }

@@ -5,6 +5,10 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 
+namespace {
+constexpr const char* LOG = "audio";
+}  // namespace
+
 Playlist::~Playlist() = default;
 
 void Playlist::Start() { StartRoutine(ChooseClip()); }
@@ -15,7 +19,7 @@ engine::Routine Playlist::ChooseClip() {
     if (playlist.empty()) co_return;
     auto* source = GetComponent<engine::AudioSource>();
     if (!source) {
-        engine::Log::ErrorFormat("audio", "Playlist on {0} has no audio source to play on", name());
+        engine::Log::ErrorFormat(LOG, "Playlist on {0} has no audio source to play on", name());
         co_return;
     }
     // Every clip of the list can be chosen, the last one included.

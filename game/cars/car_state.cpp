@@ -8,6 +8,7 @@
 #include "game/shell/utilities.h"
 
 namespace {
+constexpr const char* LOG = "cars";
 constexpr int32_t AVAILABLE = 1;
 constexpr int32_t NOT_AVAILABLE = -1;
 }  // namespace
@@ -45,7 +46,7 @@ engine::SceneObject* CarState::InstantiateModel(const std::shared_ptr<engine::Ob
                                                 engine::Quaternion rotation, engine::Transform* parent) const {
     engine::SceneObject* root = model ? model->root() : nullptr;
     if (!root) {
-        engine::Log::ErrorFormat("CarSettings", "Car {0} has no {1}", id, modelName);
+        engine::Log::ErrorFormat(LOG, "Car {0} has no {1}", id, modelName);
         return nullptr;
     }
     // The copy keeps its world pose below parent.
@@ -64,7 +65,7 @@ CarState CarState::Clone() const {
         return parsed.ok() ? engine::Json::ReadInto(parsed.value, copy) : parsed.error;
     }();
     if (!error.empty()) {
-        engine::Log::ErrorFormat("CarSettings", "Cannot copy car {0}: {1}", id, error);
+        engine::Log::ErrorFormat(LOG, "Cannot copy car {0}: {1}", id, error);
         copy = *this;
     }
     // The JSON form names assets by their content path; one made in code has none, so the

@@ -25,7 +25,7 @@ ENGINE_BIND_METHOD(GarageControllerNew, Reward);
 
 namespace {
 
-constexpr const char* LOG = "Showroom";
+constexpr const char* LOG = "cars";
 
 void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);

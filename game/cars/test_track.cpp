@@ -17,6 +17,7 @@
 #include "packages/vehicle/vehicle_camera.h"
 
 namespace {
+constexpr const char* LOG = "cars";
 constexpr float BOLDNESS_SPREAD = 0.08f;  // ± share of a driver's cornering grip
 }
 
@@ -25,14 +26,14 @@ TestTrack::~TestTrack() = default;
 void TestTrack::Start() {
     auto catalogue = CarSettings::Instance();
     if (!catalogue || catalogue->cars.empty()) {
-        engine::Log::Error("track", "TestTrack: the car catalogue is empty; no cars are placed");
+        engine::Log::Error(LOG, "TestTrack: the car catalogue is empty; no cars are placed");
         return;
     }
     std::vector<engine::Transform*> spawns;
     for (auto& ref : spawnPoints)
         if (ref) spawns.push_back(ref.Get());
     if (spawns.empty()) {
-        engine::Log::Error("track", "TestTrack: no spawn points; no cars are placed");
+        engine::Log::Error(LOG, "TestTrack: no spawn points; no cars are placed");
         return;
     }
     CarSettings::CarRef chosen;
@@ -55,7 +56,7 @@ void TestTrack::Start() {
         cars_.emplace_back(car);
         if (auto* camera = gameObject().scene().FindObjectOfType<vehicle::VehicleCamera>()) camera->playerCar = car;
     }
-    else engine::Log::ErrorFormat("track", "TestTrack: car {0} has no game model", player.id);
+    else engine::Log::ErrorFormat(LOG, "TestTrack: car {0} has no game model", player.id);
 
     const int drivers = std::min<int>(std::max(0, computerDrivers), static_cast<int>(spawns.size()) - 1);
     for (int i = 0; i < drivers; ++i) {
@@ -63,7 +64,7 @@ void TestTrack::Start() {
         const CarState& entry = catalogue->cars[(static_cast<size_t>(i) + 1) % catalogue->cars.size()];
         auto* car = place(entry.aiModel, *spawns[static_cast<size_t>(i) + 1], "Driver" + std::to_string(i + 1));
         if (!car) {
-            engine::Log::ErrorFormat("track", "TestTrack: car {0} has no computer-driver model", entry.id);
+            engine::Log::ErrorFormat(LOG, "TestTrack: car {0} has no computer-driver model", entry.id);
             continue;
         }
         // Computer drivers in their factory look (nothing of theirs is saved).

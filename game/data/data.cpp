@@ -8,6 +8,7 @@
 
 namespace Zu::Data {
 namespace {
+constexpr const char* LOG = "data";
 
 // Refills a list from a map, reusing the list's strings so that saving the same store again
 // does not allocate for keys and texts whose length did not grow.
@@ -28,7 +29,7 @@ void FillMap(OrderedMap<V>& map, const std::vector<Pair>& list, const char* kind
     map.Reserve(list.size());
     for (const auto& pair : list) {
         if (!map.Insert(pair.key, pair.value)) {
-            engine::Log::ErrorFormat("Data", "Key {0} repeats in the stored {1}; its first value is kept", pair.key,
+            engine::Log::ErrorFormat(LOG, "Key {0} repeats in the stored {1}; its first value is kept", pair.key,
                                      kind);
         }
     }

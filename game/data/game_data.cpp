@@ -9,6 +9,7 @@
 #include "game/data/string_constants.h"
 
 namespace {
+constexpr const char* LOG = "data";
 
 // A loaded store and whether the text it last wrote is still its text. A save of a store that
 // has not changed since its last write stores that text again; after a change the text is
@@ -73,11 +74,11 @@ LoadedStore LoadStore(const std::string& entry) {
         return loaded;
     }
     if (std::optional<std::string> kept = KeepCorruptText(entry, text)) {
-        engine::Log::ErrorFormat("GameData",
+        engine::Log::ErrorFormat(LOG,
                                  "Cannot read the saved entry {0} ({1}); its text is kept as {2} and the store starts empty",
                                  entry, error, *kept);
     } else {
-        engine::Log::ErrorFormat("GameData",
+        engine::Log::ErrorFormat(LOG,
                                  "Cannot read the saved entry {0} ({1}) and cannot keep a copy of its text; the store "
                                  "starts empty and is not saved over that text until a copy is kept",
                                  entry, error);
@@ -92,11 +93,11 @@ bool SaveStore(LoadedStore& store, const std::string& entry) {
         std::optional<std::string> kept = KeepCorruptText(entry, *store.unkeptText);
         if (!kept) {
             if (!store.lastSaveFailed)
-                engine::Log::ErrorFormat("GameData", "Not saving {0}: its unreadable text could not be kept aside", entry);
+                engine::Log::ErrorFormat(LOG, "Not saving {0}: its unreadable text could not be kept aside", entry);
             store.lastSaveFailed = true;
             return false;
         }
-        engine::Log::InfoFormat("GameData", "The unreadable text of {0} is now kept as {1}", entry, *kept);
+        engine::Log::InfoFormat(LOG, "The unreadable text of {0} is now kept as {1}", entry, *kept);
         store.unkeptText.reset();
     }
     bool written = engine::Prefs::SetString(entry, store.Text());
@@ -123,7 +124,7 @@ const bool transactionHook = [] {
             if (committed) return;
             Main() = std::move(before->first);
             Upgrade() = std::move(before->second);
-            engine::Log::Error("GameData", "A change was not stored; the saved progress in memory is back to before it");
+            engine::Log::Error(LOG, "A change was not stored; the saved progress in memory is back to before it");
         });
     });
     return true;

@@ -13,6 +13,7 @@ ENGINE_BIND_METHOD(PurchaseManager, OnBtnFreeCoinsOk);
 ENGINE_BIND_METHOD(PurchaseManager, Reward);
 
 namespace {
+constexpr const char* LOG = "data";
 
 engine::Ref<PurchaseManager>& Registered() {
     static engine::Ref<PurchaseManager> instance;
@@ -56,12 +57,12 @@ bool PurchaseManager::BuyItem(IBuyableItem& item, bool openShop, const std::func
         money->AddMoney(-item.Cost());
     } else {
         // Without a display the price is still paid: the money entry is the truth.
-        engine::Log::Warning("PurchaseManager", "No money display set; paying without one");
+        engine::Log::Warning(LOG, "No money display set; paying without one");
         PlayerMoneyNew::AddToStoredMoney(-item.Cost());
     }
     if (unlock) unlock();
     if (!purchase.Commit()) {
-        engine::Log::Error("PurchaseManager", "The purchase could not be stored; nothing was bought");
+        engine::Log::Error(LOG, "The purchase could not be stored; nothing was bought");
         if (money) money->Refresh();
         return false;
     }
@@ -92,7 +93,7 @@ void PurchaseManager::Reward() {
     if (money) {
         money->AddMoney(freeMoney);
     } else {
-        engine::Log::Warning("PurchaseManager", "No money display set; paying the free coins without one");
+        engine::Log::Warning(LOG, "No money display set; paying the free coins without one");
         PlayerMoneyNew::AddToStoredMoney(freeMoney);
     }
 }

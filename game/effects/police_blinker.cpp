@@ -8,6 +8,7 @@
 #include "game/audio/global_audio_system_config.h"
 
 namespace {
+constexpr const char* LOG = "effects";
 
 void SetLit(const std::vector<engine::Ref<engine::LensFlare>>& flares, bool lit) {
     for (const auto& flare : flares)
@@ -47,7 +48,7 @@ void PoliceBlinker::Awake() {
         made->maxDistance = maxDistance;
         source = engine::Ref<engine::AudioSource>(made);
     } else {
-        engine::Log::WarningFormat("effects", "PoliceBlinker on {0} has no siren source; the siren stays silent",
+        engine::Log::WarningFormat(LOG, "PoliceBlinker on {0} has no siren source; the siren stays silent",
                                    name());
     }
     for (BlinkerFlare& group : blinkers) group.Darken();

@@ -12,6 +12,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_event.h"
 
+namespace {
+constexpr const char* LOG = "garage";
+}  // namespace
+
 ENGINE_COMPONENT(CarServiceCamera);
 ENGINE_COMPONENT(CameraPositions);
 ENGINE_BIND_METHOD(CarServiceCamera, RefreshCamera);
@@ -83,7 +87,7 @@ void CarServiceCamera::UseSettings(const CarServiceCameraSettings& framing) { se
 
 void CarServiceCamera::SetSettings(CategoryType category) {
     if (!positions) {
-        engine::Log::Warning("CarServiceCamera", "No camera positions: the framing stays");
+        engine::Log::Warning(LOG, "No camera positions: the framing stays");
         RefreshCamera();
         return;
     }

@@ -37,7 +37,7 @@ ENGINE_BIND_METHOD(BuyButton, Hide);
 
 namespace {
 
-constexpr const char* LOG = "GarageController";
+constexpr const char* LOG = "garage";
 
 using CarRef = std::shared_ptr<CarState>;
 
@@ -90,7 +90,6 @@ void GarageController::Start() {
     if (cam) cam->SetSettings(CategoryType::Menu);
 }
 
-std::shared_ptr<CarState> GarageController::CurrentCarState() const { return CatalogueCar(currentCar_); }
 
 TuningController* GarageController::TuningOf(int32_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= cars.size() || !cars[static_cast<size_t>(index)]) return nullptr;

@@ -69,8 +69,6 @@ public:
     void Revert();
     void OnDrag(engine::PointerEventData& data);
 
-    // The catalogue car on display (nullptr without a catalogue).
-    std::shared_ptr<CarState> CurrentCarState() const;
     // The tuning controller of the model at an index (nullptr when there is none).
     TuningController* TuningOf(int32_t index) const;
 

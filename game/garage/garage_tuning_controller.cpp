@@ -22,7 +22,7 @@ ENGINE_BIND_POINTER_METHOD(GarageTuningController, OnRotateCamera);
 
 namespace {
 
-constexpr const char* LOG = "GarageTuningController";
+constexpr const char* LOG = "garage";
 
 // What the purchase manager sells when an option is bought: its price, always locked (the
 // caller asks only for options that need unlocking), and nothing to unlock on the record itself

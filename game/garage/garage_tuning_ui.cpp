@@ -28,7 +28,7 @@ engine::Event<GarageTuningUI::Category*> GarageTuningUI::Category::onCategoryCha
 
 namespace {
 
-constexpr const char* LOG = "GarageTuningUI";
+constexpr const char* LOG = "garage";
 
 void SetObjectActive(engine::Component* component, bool active) {
     if (component && component->gameObject().activeSelf() != active) component->gameObject().SetActive(active);

@@ -13,6 +13,7 @@ ENGINE_BIND_METHOD(GUIGroup, Hide);
 ENGINE_BIND_METHOD(GUIGroup, SetVisible);
 
 namespace {
+constexpr const char* LOG = "garage";
 
 engine::Vector3 LerpComponents(engine::Vector3 a, engine::Vector3 b, float t) {
     return engine::Vector3::LerpUnclamped(a, b, t);
@@ -74,7 +75,7 @@ void GUIGroup::SetVisible(bool visible) {
 
 void GUIGroup::Awake() {
     if (!(fadeDuration > 0))
-        engine::Log::ErrorFormat("gui", "GUIGroup {0}: fadeDuration must be greater than 0 (is {1})", name(),
+        engine::Log::ErrorFormat(LOG, "GUIGroup {0}: fadeDuration must be greater than 0 (is {1})", name(),
                                  fadeDuration);
     auto* rect = GetComponent<engine::RectTransform>();
     self = rect;

@@ -3,14 +3,18 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 
+namespace {
+constexpr const char* LOG = "interaction";
+}  // namespace
+
 void AuthoredCall::Call(std::string_view where) const {
     engine::Component* component = target.Get();
     if (!component) {
-        engine::Log::ErrorFormat("interaction", "{0}: the target of {1} is missing", where, method);
+        engine::Log::ErrorFormat(LOG, "{0}: the target of {1} is missing", where, method);
         return;
     }
     if (!engine::ComponentRegistry::HasMethod(*component, method)) {
-        engine::Log::ErrorFormat("interaction", "{0}: {1} has no method {2}", where, component->Type().DisplayName(),
+        engine::Log::ErrorFormat(LOG, "{0}: {1} has no method {2}", where, component->Type().DisplayName(),
                                  method);
         return;
     }

@@ -24,6 +24,7 @@ ENGINE_BIND_METHOD(InteractiveCanvas, SetInteractiveUIVisible);
 ENGINE_BIND_POINTER_METHOD(InteractiveCanvas, OnSceneTap);
 
 namespace {
+constexpr const char* LOG = "interaction";
 
 engine::Ref<InteractiveCanvas>& Latest() {
     static engine::Ref<InteractiveCanvas> latest;
@@ -150,7 +151,7 @@ engine::SceneObject* InteractiveCanvas::ShowInteractive(InteractiveThumb& thumb,
     if (auto it = objects_.find(&thumb); it != objects_.end() && it->second.marker) return it->second.marker.Get();
     engine::SceneObject* original = markerTemplate ? markerTemplate : defaultMarkerTemplate.Get();
     if (!original) {
-        engine::Log::Warning("InteractiveCanvas", "No marker template: the thumb shows no marker");
+        engine::Log::Warning(LOG, "No marker template: the thumb shows no marker");
         return nullptr;
     }
     engine::Transform* parent = container ? &container->transform() : &transform();

@@ -3,6 +3,10 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 
+namespace {
+constexpr const char* LOG = "shell";
+}  // namespace
+
 ENGINE_COMPONENT(AnimationBtn);
 
 void AnimationBtn::Start() { StartRoutine(Run()); }
@@ -11,7 +15,7 @@ engine::Routine AnimationBtn::Run() {
     if (auto* found = GetComponent<engine::Animation>()) anim = engine::Ref<engine::Animation>(found);
     co_await engine::Wait::EndOfFrame();
     if (!anim) {
-        engine::Log::ErrorFormat("shell", "AnimationBtn {0}: no Animation on the object", name());
+        engine::Log::ErrorFormat(LOG, "AnimationBtn {0}: no Animation on the object", name());
         co_return;
     }
     if (waitSec != 0) {

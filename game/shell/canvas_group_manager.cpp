@@ -3,6 +3,10 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 
+namespace {
+constexpr const char* LOG = "shell";
+}  // namespace
+
 ENGINE_COMPONENT(CanvasGroupManager);
 ENGINE_BIND_METHOD(CanvasGroupManager, Disable);
 
@@ -12,7 +16,7 @@ void CanvasGroupManager::Awake() {
 
 void CanvasGroupManager::Disable() {
     if (!canvasGroup) {
-        engine::Log::ErrorFormat("shell", "CanvasGroupManager {0}: no CanvasGroup on the object", name());
+        engine::Log::ErrorFormat(LOG, "CanvasGroupManager {0}: no CanvasGroup on the object", name());
         return;
     }
     canvasGroup->interactable = false;

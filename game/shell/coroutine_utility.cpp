@@ -9,13 +9,14 @@
 #include "engine/core/time.h"
 
 namespace {
+constexpr const char* LOG = "shell";
 
 // Below this time scale the game counts as paused for the unscaled-time update.
 constexpr float PAUSED_TIME_SCALE = 0.1f;
 
 bool CheckRoot(const engine::Component* root, const char* operation) {
     if (root) return true;
-    engine::Log::ErrorFormat("CoroutineUtility", "{0} needs a component to run on", operation);
+    engine::Log::ErrorFormat(LOG, "{0} needs a component to run on", operation);
     return false;
 }
 

@@ -3,12 +3,16 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 
+namespace {
+constexpr const char* LOG = "shell";
+}  // namespace
+
 ENGINE_COMPONENT(LoadingImage);
 ENGINE_BIND_METHOD(LoadingImage, InitImage);
 
 void LoadingImage::InitImage(int map) {
     if (map < 0 || map >= static_cast<int>(mapSprites.size())) {
-        engine::Log::ErrorFormat("LoadingImage", "No map picture {0} (there are {1}) on {2}", map,
+        engine::Log::ErrorFormat(LOG, "No map picture {0} (there are {1}) on {2}", map,
                                  static_cast<int>(mapSprites.size()), name());
         return;
     }

@@ -6,6 +6,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 
+namespace {
+constexpr const char* LOG = "shell";
+}  // namespace
+
 ENGINE_COMPONENT(SceneLoader);
 ENGINE_BIND_METHOD(SceneLoader, LoadScene);
 ENGINE_BIND_METHOD(SceneLoader, ReloadScene);
@@ -56,7 +60,7 @@ engine::Routine SceneLoader::LoadSceneCoroutine(int index) {
     if (!operation->error().empty()) {
         // The scene could not be loaded (logged by the scene manager): rather than leave the
         // player behind a loading panel for good, uncover the scene and accept a new request.
-        engine::Log::ErrorFormat("SceneLoader", "Scene {0} did not load; staying in this scene", index);
+        engine::Log::ErrorFormat(LOG, "Scene {0} did not load; staying in this scene", index);
         if (loading) loading->SetActive(false);
         load = false;
     }

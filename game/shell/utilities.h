@@ -39,8 +39,11 @@ public:
     // reports that and returns none.
     template <class T>
     static std::shared_ptr<T> GetOrCreateScriptableAsset(std::string_view path) {
-        engine::Log::Error("Utilities",
+        engine::Log::Error(LOG,
                            "Function Utilities.GetOrCreateScriptableAsset<T>(string path) available only in editor");
         return nullptr;
     }
+
+private:
+    static constexpr const char* LOG = "shell";
 };

@@ -3,6 +3,10 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 
+namespace {
+constexpr const char* LOG = "tuning";
+}  // namespace
+
 ENGINE_COMPONENT(CarNumber);
 ENGINE_BIND_METHOD(CarNumber, UpdateNumber);
 
@@ -12,11 +16,11 @@ void CarNumber::StringEvent::Invoke(const std::string& text) {
     for (const Call& call : snapshot) {
         engine::Component* target = call.target.Get();
         if (!target) {
-            engine::Log::ErrorFormat("CarNumber", "The listener of {0} has no target", call.method);
+            engine::Log::ErrorFormat(LOG, "The listener of {0} has no target", call.method);
             continue;
         }
         if (!engine::ComponentRegistry::CallMethod(*target, call.method, engine::MethodArgument(text)))
-            engine::Log::ErrorFormat("CarNumber", "{0} on {1} has no bindable method {2}",
+            engine::Log::ErrorFormat(LOG, "{0} on {1} has no bindable method {2}",
                                      target->Type().DisplayName(), target->name(), call.method);
     }
     listeners.Invoke(text);

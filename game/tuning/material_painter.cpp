@@ -6,6 +6,7 @@
 #include "engine/render/shader.h"
 
 namespace {
+constexpr const char* LOG = "tuning";
 
 bool IsMaskedFamily(std::string_view shader) {
     using namespace engine::ShaderNames;
@@ -41,7 +42,7 @@ std::shared_ptr<engine::Material> MaterialPainter::ApplyTint(const std::shared_p
 void MaterialPainter::ApplyMaterial(const std::shared_ptr<engine::Material>& mat, int32_t index,
                                     engine::MeshRenderer* renderer, bool shared) {
     if (!renderer) {
-        engine::Log::ErrorFormat("MaterialPainter", "No renderer to put material {0} on",
+        engine::Log::ErrorFormat(LOG, "No renderer to put material {0} on",
                                  mat ? mat->name() : std::string("(none)"));
         return;
     }
@@ -49,7 +50,7 @@ void MaterialPainter::ApplyMaterial(const std::shared_ptr<engine::Material>& mat
     // copies, and a refused call must leave the renderer as it was.
     const size_t count = renderer->sharedMaterials().size();
     if (index < 0 || static_cast<size_t>(index) >= count) {
-        engine::Log::ErrorFormat("MaterialPainter",
+        engine::Log::ErrorFormat(LOG,
                                  "Material slot {0} is outside the {1} materials of renderer {2}", index,
                                  static_cast<int>(count), renderer->name());
         return;

@@ -28,7 +28,7 @@ ENGINE_BIND_METHOD(TuningController, ApplyCurrentState);
 
 namespace {
 
-constexpr const char* SUBSYSTEM = "TuningController";
+constexpr const char* LOG = "tuning";
 // Appended to a car's state key to keep a stored state that no longer reads.
 constexpr const char* CORRUPT_SUFFIX = ".corrupt";
 
@@ -149,7 +149,7 @@ void TuningController::Load() {
             // look.
             const std::string corruptKey = tag + CORRUPT_SUFFIX;
             if (!GameData::HasKey(corruptKey)) GameData::SetString(corruptKey, *text);
-            engine::Log::ErrorFormat(SUBSYSTEM, "Saved look of car {0} is unreadable; kept under {1}", carId,
+            engine::Log::ErrorFormat(LOG, "Saved look of car {0} is unreadable; kept under {1}", carId,
                                      corruptKey);
         }
     }
@@ -158,7 +158,7 @@ void TuningController::Load() {
         savedState_ = *stored;
         currentState_ = stored->Clone();
     } else {
-        if (!config) engine::Log::ErrorFormat(SUBSYSTEM, "Car {0} has no tuning config", carId);
+        if (!config) engine::Log::ErrorFormat(LOG, "Car {0} has no tuning config", carId);
         savedState_ = config ? config->DefaultState() : TuningState();
         currentState_ = config ? config->DefaultState() : TuningState();
         Save();  // a car's first load stores its factory look
@@ -281,7 +281,7 @@ void TuningController::RecalculateControllerValues() {
 
 int32_t TuningController::ClampIndex(int32_t index, size_t count, std::string_view category) const {
     if (count == 0) {
-        engine::Log::ErrorFormat(SUBSYSTEM, "Car {0} offers no {1} options", carId, category);
+        engine::Log::ErrorFormat(LOG, "Car {0} offers no {1} options", carId, category);
         return -1;
     }
     const int32_t last = count > static_cast<size_t>(std::numeric_limits<int32_t>::max())
@@ -300,7 +300,7 @@ void TuningController::TintAndShare(const std::vector<Holder*>& holders, engine:
         static_cast<size_t>(first->materialIndex) < renderer->sharedMaterials().size())
         source = renderer->sharedMaterials()[static_cast<size_t>(first->materialIndex)];
     if (!source) {
-        engine::Log::ErrorFormat(SUBSYSTEM, "{0} has no material in slot {1} to tint", first->name(),
+        engine::Log::ErrorFormat(LOG, "{0} has no material in slot {1} to tint", first->name(),
                                  first->materialIndex);
         return;
     }
@@ -316,7 +316,7 @@ void TuningController::SetChasisMaterial(int32_t material) {
     currentState_.chasisMaterial = index;
     const MaterialConfig& option = config->chasisMaterialConfigs[static_cast<size_t>(index)];
     if (!option.material) {
-        engine::Log::ErrorFormat(SUBSYSTEM, "Body material {0} of car {1} has no material", index, carId);
+        engine::Log::ErrorFormat(LOG, "Body material {0} of car {1} has no material", index, carId);
         return;
     }
     const bool tinted = option.colorable && config->chasisColor;
@@ -346,7 +346,7 @@ void TuningController::SetWheel(int32_t wheel) {
     currentState_.wheel = index;
     const PrefabConfig& option = options[static_cast<size_t>(index)];
     if (!option.prefab || !option.prefab->root())
-        engine::Log::ErrorFormat(SUBSYSTEM, "Wheel {0} of car {1} has no model", index, carId);
+        engine::Log::ErrorFormat(LOG, "Wheel {0} of car {1} has no model", index, carId);
 
     const std::vector<const engine::SceneObject*> candidates = CandidateTemplates(options, static_cast<size_t>(index));
     const float scale = option.scale * config->wheelsScale;
@@ -426,7 +426,7 @@ void TuningController::SetDoors(int32_t doors) {
     for (CarPart* part : LiveOf(carParts)) {
         auto* interactive = part->GetComponent<InteractiveCarPart>();
         if (!interactive) {
-            engine::Log::ErrorFormat(SUBSYSTEM, "Car part {0} of car {1} has no InteractiveCarPart", part->name(), carId);
+            engine::Log::ErrorFormat(LOG, "Car part {0} of car {1} has no InteractiveCarPart", part->name(), carId);
             continue;
         }
         interactive->Reset();  // closed, at its initial pose
@@ -466,7 +466,7 @@ void TuningController::ReleaseModel(engine::SceneObject* model, const std::vecto
 void TuningController::SetImprovements(int32_t improvement) {
     CarImprovementsContainer* container = improvementsContainer.Get();
     if (!container) {
-        engine::Log::ErrorFormat(SUBSYSTEM, "No ImprovementsContainer! {0}", gameObject().name());
+        engine::Log::ErrorFormat(LOG, "No ImprovementsContainer! {0}", gameObject().name());
         return;
     }
     if (!config) return;

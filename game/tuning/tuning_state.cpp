@@ -5,13 +5,17 @@
 #include "engine/core/log.h"
 #include "engine/json/json.h"
 
+namespace {
+constexpr const char* LOG = "tuning";
+}  // namespace
+
 std::string TuningState::Serialize() const { return engine::Json::Write(*this); }
 
 std::optional<TuningState> TuningState::FromJson(std::string_view json) {
     if (json.empty()) return std::nullopt;
     engine::JsonReadResult<TuningState> result = engine::Json::Read<TuningState>(json);
     if (!result.ok()) {
-        engine::Log::ErrorFormat("tuning", "Cannot parse tuning config {0}", json);
+        engine::Log::ErrorFormat(LOG, "Cannot parse tuning config {0}", json);
         return std::nullopt;
     }
     // A text of only whitespace reads as no record, like an empty one.

@@ -93,7 +93,6 @@ ActiveAd* CurrentAd() {
     return s.current && !s.current->Ended() ? s.current.get() : nullptr;
 }
 
-void SetSeed(uint32_t seed) { Sim().rng.seed(seed); }
 
 void Reset() {
     Sim() = Simulation();

@@ -90,8 +90,6 @@ void Tick(float realSeconds);
 // The ad on screen, or nullptr.
 ActiveAd* CurrentAd();
 
-// Seeds the fill draws (they start from a fixed seed at every launch).
-void SetSeed(uint32_t seed);
 
 // Back to the state of a fresh launch: no ads, nothing loaded or initialised, default settings.
 void Reset();

@@ -8,6 +8,7 @@
 
 namespace adsdk {
 namespace {
+constexpr const char* LOG = "adsdk";
 
 enum class CacheState { Empty, Loading, Cached };
 
@@ -43,7 +44,7 @@ void Cache(AdFormat format, std::string_view location) {
             s = CacheState::Cached;
         } else {
             s = CacheState::Empty;
-            engine::Log::InfoFormat("adsdk", "Cache network: no {0} to cache at {1}", Describe(format), where);
+            engine::Log::InfoFormat(LOG, "Cache network: no {0} to cache at {1}", Describe(format), where);
         }
     });
 }
@@ -51,11 +52,11 @@ void Cache(AdFormat format, std::string_view location) {
 void Show(AdFormat format, std::string_view location) {
     std::string where(location);
     if (Slot(format, where) != CacheState::Cached) {
-        engine::Log::WarningFormat("adsdk", "Cache network: no {0} cached at {1}", Describe(format), where);
+        engine::Log::WarningFormat(LOG, "Cache network: no {0} cached at {1}", Describe(format), where);
         return;
     }
     if (CurrentAd()) {
-        engine::Log::WarningFormat("adsdk", "Cache network: cannot show a {0} while another ad shows", Describe(format));
+        engine::Log::WarningFormat(LOG, "Cache network: cannot show a {0} while another ad shows", Describe(format));
         return;
     }
     Slot(format, where) = CacheState::Empty;
@@ -80,7 +81,6 @@ void Show(AdFormat format, std::string_view location) {
 
 void CacheNetwork::Configure(const NetworkSettings& settings) { S().settings = settings; }
 const NetworkSettings& CacheNetwork::Settings() { return S().settings; }
-void CacheNetwork::SetRewardAmount(int amount) { S().rewardAmount = amount; }
 bool CacheNetwork::IsInitialized() { return S().initialized; }
 
 bool CacheNetwork::HasInterstitial(std::string_view location) {

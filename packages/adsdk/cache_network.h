@@ -28,8 +28,6 @@ public:
 
     static void Configure(const NetworkSettings& settings);
     static const NetworkSettings& Settings();
-    // The reward a completed rewarded video reports (default 1).
-    static void SetRewardAmount(int amount);
 
     static bool IsInitialized();
 

@@ -7,6 +7,7 @@
 
 namespace arrayprefs {
 namespace {
+constexpr const char* LOG = "arrayprefs";
 
 constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t HEADER_BYTES = 5;
@@ -37,14 +38,14 @@ std::vector<bool> ArrayPrefs::GetBoolArray(std::string_view key) {
     if (!engine::Prefs::HasKey(key)) return {};
     std::string text = engine::Prefs::GetString(key);
     if (auto flags = DecodeBoolArray(text)) return std::move(*flags);
-    engine::Log::ErrorFormat("arrayprefs", "Cannot read the boolean array under \"{0}\"", key);
+    engine::Log::ErrorFormat(LOG, "Cannot read the boolean array under \"{0}\"", key);
     return {};
 }
 
 std::vector<bool> ArrayPrefs::GetBoolArray(std::string_view key, bool defaultValue, int defaultSize) {
     if (engine::Prefs::HasKey(key)) {
         if (auto flags = DecodeBoolArray(engine::Prefs::GetString(key))) return std::move(*flags);
-        engine::Log::ErrorFormat("arrayprefs", "Cannot read the boolean array under \"{0}\"; using defaults", key);
+        engine::Log::ErrorFormat(LOG, "Cannot read the boolean array under \"{0}\"; using defaults", key);
     }
     return std::vector<bool>(static_cast<size_t>(defaultSize > 0 ? defaultSize : 0), defaultValue);
 }

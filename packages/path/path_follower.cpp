@@ -10,6 +10,7 @@
 #include "engine/math/quaternion.h"
 
 namespace path {
+constexpr const char* LOG = "path";
 
 using engine::Vector3;
 
@@ -23,10 +24,10 @@ const RoadPath* PathFollower::UsablePath() {
     }
     if (!warned_) {
         if (route)
-            engine::Log::WarningFormat("path", "Path follower {0} stays where it is: its road path {1} cannot be followed",
+            engine::Log::WarningFormat(LOG, "Path follower {0} stays where it is: its road path {1} cannot be followed",
                                        name(), route->name());
         else
-            engine::Log::WarningFormat("path", "Path follower {0} stays where it is: it has no road path", name());
+            engine::Log::WarningFormat(LOG, "Path follower {0} stays where it is: it has no road path", name());
         warned_ = true;
     }
     return nullptr;

@@ -13,6 +13,7 @@ namespace path {
 using engine::Vector3;
 
 namespace {
+constexpr const char* LOG = "path";
 
 // Two points closer than this (metres) are one place: a segment between them has no direction.
 constexpr float MIN_SEGMENT = 1e-4f;
@@ -96,7 +97,7 @@ void RoadPath::Sample(const std::vector<Vector3>& control) const {
     }
     if (!fault.empty()) {
         if (fault != loggedFault_)
-            engine::Log::ErrorFormat("path", "Road path {0} cannot be followed: {1}", name(), fault);
+            engine::Log::ErrorFormat(LOG, "Road path {0} cannot be followed: {1}", name(), fault);
         loggedFault_ = fault;
         return;
     }

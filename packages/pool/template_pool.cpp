@@ -104,14 +104,14 @@ void Reactivate(SceneObject& object, const SceneObject& templateRoot, engine::Tr
     object.SetActive(templateRoot.activeSelf());
 }
 
-const char* const SUBSYSTEM = "pool";
+constexpr const char* LOG = "pool";
 
 }  // namespace
 
 SceneObject* TemplatePool::Get(const SceneObject* templateRoot, engine::Vector3 position, engine::Quaternion rotation,
                                engine::Transform* parent) {
     if (!templateRoot) {
-        engine::Log::Error(SUBSYSTEM, "Cannot get an instance of a missing template");
+        engine::Log::Error(LOG, "Cannot get an instance of a missing template");
         return nullptr;
     }
     PoolEntry& entry = EntryFor(*templateRoot);
@@ -129,7 +129,7 @@ SceneObject* TemplatePool::Get(const SceneObject* templateRoot, engine::Vector3 
 
 SceneObject* TemplatePool::Get(const SceneObject* templateRoot, engine::Transform* parent) {
     if (!templateRoot) {
-        engine::Log::Error(SUBSYSTEM, "Cannot get an instance of a missing template");
+        engine::Log::Error(LOG, "Cannot get an instance of a missing template");
         return nullptr;
     }
     PoolEntry& entry = EntryFor(*templateRoot);

@@ -12,6 +12,7 @@ namespace racekit {
 using engine::Vector3;
 
 namespace {
+constexpr const char* LOG = "racekit";
 bool SameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 }  // namespace
 
@@ -33,7 +34,7 @@ void RacerMarker::Follow() {
             appliedScale_ = scale;
             scaleRefused_ = false;
         } else if (!scaleRefused_ || !SameValue(scale, refusedScale_)) {
-            engine::Log::WarningFormat("racekit", "Racer marker {0}: scale {1} is not a positive number, kept {2}",
+            engine::Log::WarningFormat(LOG, "Racer marker {0}: scale {1} is not a positive number, kept {2}",
                                        name(), scale, appliedScale_);
             refusedScale_ = scale;
             scaleRefused_ = true;

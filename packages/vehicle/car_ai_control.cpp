@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 
 namespace vehicle {
+constexpr const char* LOG = "vehicle";
 
 float GapAhead(const CarController& car, float range, float& speedAhead, int& passSide) {
     speedAhead = 0;
@@ -73,7 +74,7 @@ void CarAIControl::Recover() {
             rotation = r;
         }
     }
-    engine::Log::InfoFormat("vehicle", "{0}: stuck or overturned; put back on the route", name());
+    engine::Log::InfoFormat(LOG, "{0}: stuck or overturned; put back on the route", name());
     if (engine::Rigidbody* body = rigidbody()) {
         body->SetVelocity({});
         body->SetAngularVelocity({});

@@ -14,6 +14,7 @@
 namespace vehicle {
 
 namespace {
+constexpr const char* LOG = "vehicle";
 
 constexpr float KMH_PER_MS = 3.6f;
 constexpr float PI = 3.14159265358979f;
@@ -122,7 +123,7 @@ bool CarController::BuildVehicle() {
     slots_.clear();
     CarRigidbody* body = rigidbody();
     if (!body) {
-        if (!buildFailed_) engine::Log::ErrorFormat("vehicle", "{0}: the car has no CarRigidbody; it cannot drive", name());
+        if (!buildFailed_) engine::Log::ErrorFormat(LOG, "{0}: the car has no CarRigidbody; it cannot drive", name());
         buildFailed_ = true;
         return false;
     }
@@ -135,7 +136,7 @@ bool CarController::BuildVehicle() {
         WheelCollider* w = ref->Get();
         if (!w) continue;
         if (!w->Valid()) {
-            engine::Log::ErrorFormat("vehicle", "{0}: wheel {1} has a radius, mass or suspension that is zero, negative "
+            engine::Log::ErrorFormat(LOG, "{0}: wheel {1} has a radius, mass or suspension that is zero, negative "
                                      "or not a number; it is left out", name(), w->name());
             continue;
         }
@@ -156,7 +157,7 @@ bool CarController::BuildVehicle() {
         radiusSum += w->radius;
     }
     if (setups.empty()) {
-        if (!buildFailed_) engine::Log::ErrorFormat("vehicle", "{0}: the car has no usable wheels; it cannot drive", name());
+        if (!buildFailed_) engine::Log::ErrorFormat(LOG, "{0}: the car has no usable wheels; it cannot drive", name());
         buildFailed_ = true;
         return false;
     }

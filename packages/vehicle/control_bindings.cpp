@@ -11,6 +11,7 @@
 
 namespace vehicle {
 namespace {
+constexpr const char* LOG = "vehicle";
 
 using engine::KeyCode;
 
@@ -191,12 +192,12 @@ std::vector<std::string> ControlBindings::LoadFile(const std::filesystem::path& 
     if (in) text << in.rdbuf();
     if (!in || in.bad()) {
         const std::string message = path.string() + ": cannot read the controls file; using the default keys";
-        engine::Log::Error("controls", message);
+        engine::Log::Error(LOG, message);
         Use(ControlBindings{});
         return {message};
     }
     ControlsParse parsed = ParseControls(text.str(), path.filename().string());
-    for (const std::string& problem : parsed.problems) engine::Log::Error("controls", problem);
+    for (const std::string& problem : parsed.problems) engine::Log::Error(LOG, problem);
     Use(std::move(parsed.bindings));
     return std::move(parsed.problems);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 
 namespace vehicle {
+constexpr const char* LOG = "vehicle";
 
 float LookAheadDistance(float speedKmh, float baseMetres, float metresPerKmh) {
     return baseMetres + std::max(0.0f, speedKmh) * metresPerKmh;
@@ -32,7 +33,7 @@ int RouteTarget::laps() const {
 
 void RouteTarget::Start() {
     if (!route || !route->IsValid()) {
-        engine::Log::ErrorFormat("vehicle", "{0}: RouteTarget has no valid route; the car is not steered", name());
+        engine::Log::ErrorFormat(LOG, "{0}: RouteTarget has no valid route; the car is not steered", name());
         return;
     }
     engine::SceneObject* object = gameObject().scene().CreateObject(name() + " Target");

@@ -12,6 +12,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "render";
 
 std::string EglErrorText(const char* what) {
     char buffer[96];
@@ -135,7 +136,7 @@ bool EglOffscreenContext::MakeCurrent() {
     EGLDisplay display = static_cast<EGLDisplay>(display_);
     EGLSurface surface = surface_ ? static_cast<EGLSurface>(surface_) : EGL_NO_SURFACE;
     if (eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context_))) return true;
-    Log::Error("render", EglErrorText("eglMakeCurrent"));
+    Log::Error(LOG, EglErrorText("eglMakeCurrent"));
     return false;
 }
 

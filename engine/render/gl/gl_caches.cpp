@@ -24,6 +24,7 @@ GLuint UploadRgba(const uint8_t* rgba, int width, int height, bool linear, bool 
 // ---- meshes ------------------------------------------------------------------------------------
 
 namespace {
+constexpr const char* LOG = "render";
 
 void FreeMesh(GlMesh& gl) {
     if (gl.vao) glDeleteVertexArrays(1, &gl.vao);
@@ -51,7 +52,7 @@ const GlMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     entry.gl.vertexCount = mesh->positions.size();
     entry.gl.indexCount = mesh->indices.size();
     if (std::string problem = mesh->Validate(); !problem.empty()) {
-        Log::ErrorFormat("render", "Mesh {0} is not drawn: {1}", mesh->name, problem);
+        Log::ErrorFormat(LOG, "Mesh {0} is not drawn: {1}", mesh->name, problem);
         entry.invalid = true;
         return nullptr;
     }
@@ -163,7 +164,7 @@ bool GlTarget::Create(int w, int h, bool withDepth) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        Log::ErrorFormat("render", "Cannot make a {0}x{1} framebuffer", w, h);
+        Log::ErrorFormat(LOG, "Cannot make a {0}x{1} framebuffer", w, h);
         Destroy();
     }
     return complete;

@@ -29,6 +29,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* LOG = "render";
 
 // Light of a scene with no directional light: a soft key light from above and in front, so
 // props are never drawn flat black in a scene that forgot its sun.
@@ -225,7 +226,7 @@ struct GlRenderer::Impl {
         const std::shared_ptr<Shader>& shader = material.shader();
         if (!shader || KnownFamily(shader->name())) return;
         if (warnedShaders.insert(shader->name()).second)
-            Log::WarningFormat("render", "Unknown shader {0} (material {1}); drawn with the lit program",
+            Log::WarningFormat(LOG, "Unknown shader {0} (material {1}); drawn with the lit program",
                                shader->name(), material.name());
     }
 

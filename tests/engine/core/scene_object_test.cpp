@@ -252,5 +252,26 @@ TEST(RefHandle, ConvertsComparesAndReachesInterfaces) {
     EXPECT_EQ(Ref<Shop>().Get(), nullptr);
 }
 
+#ifndef NDEBUG
+// Debug builds stop at a handle used after its object is gone, instead of reading through null.
+TEST(RefHandleDeathTest, DereferencingADeadHandleStopsDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Runtime runtime;
+            Ref<Shop> shop(runtime.CreateObject("shop")->AddComponent<Shop>());
+            Destroy(shop.Get());
+            (void)shop->Cost();
+        },
+        "Ref dereferenced after its object was destroyed");
+    EXPECT_DEATH(
+        {
+            Ref<Shop> none;
+            (void)(*none).Cost();
+        },
+        "Ref dereferenced");
+}
+#endif
+
 }  // namespace
 }  // namespace engine
