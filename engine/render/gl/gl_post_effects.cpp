@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/gl/gl_programs.h"
+
 namespace engine {
 
 namespace {
@@ -43,45 +45,10 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string* error) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        if (error) *error = std::string("post effect shader failed: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
+// A full-screen pass with its source texture on unit 0.
 GLuint Link(const char* fragment, std::string* error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, FULL_SCREEN_VERTEX, error);
-    if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        if (error) *error = std::string("post effect link failed: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
+    GLuint program = GlLinkProgram({FULL_SCREEN_VERTEX}, {fragment}, error);
+    if (!program) return 0;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "uTex"), 0);
     glUseProgram(0);

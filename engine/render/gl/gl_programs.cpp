@@ -178,7 +178,9 @@ GLuint Compile(GLenum type, const std::vector<const char*>& sources, std::string
     return shader;
 }
 
-GLuint Link(const std::vector<const char*>& vertex, const std::vector<const char*>& fragment, std::string* error) {
+}  // namespace
+
+GLuint GlLinkProgram(const std::vector<const char*>& vertex, const std::vector<const char*>& fragment, std::string* error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
     if (!vs) return 0;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
@@ -204,9 +206,11 @@ GLuint Link(const std::vector<const char*>& vertex, const std::vector<const char
     return program;
 }
 
+namespace {
+
 bool BuildMesh(GlMeshProgram& p, bool lit, std::string* error) {
     const char* header = lit ? "#version 330 core\n#define LIT 1\n" : "#version 330 core\n";
-    p.id = Link({MESH_VERTEX}, {header, MESH_FRAGMENT}, error);
+    p.id = GlLinkProgram({MESH_VERTEX}, {header, MESH_FRAGMENT}, error);
     if (!p.id) return false;
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.model = at("uModel");
@@ -246,7 +250,7 @@ bool BuildMesh(GlMeshProgram& p, bool lit, std::string* error) {
 
 bool GlPrograms::Build(std::string* error) {
     if (!BuildMesh(lit, true, error) || !BuildMesh(unlit, false, error)) return false;
-    screen.id = Link({SCREEN_VERTEX}, {SCREEN_FRAGMENT}, error);
+    screen.id = GlLinkProgram({SCREEN_VERTEX}, {SCREEN_FRAGMENT}, error);
     if (!screen.id) return false;
     screen.screen = glGetUniformLocation(screen.id, "uScreen");
     screen.tex = glGetUniformLocation(screen.id, "uTex");

@@ -4,6 +4,7 @@
 // screen-space program for the UI, sprites, lens flares and full-screen copies.
 
 #include <string>
+#include <vector>
 
 #include "engine/render/gl/gl.h"
 
@@ -30,6 +31,11 @@ struct GlScreenProgram {
     GLint screen = -1;
     GLint tex = -1;  // uTex[TEXTURE_SLOTS], bound to units 0..TEXTURE_SLOTS-1
 };
+
+// Compiles the vertex and fragment sources (each a list of parts, joined in order) and links them
+// into one program on the current context; 0 with the compiler's or linker's message in *error.
+GLuint GlLinkProgram(const std::vector<const char*>& vertex, const std::vector<const char*>& fragment,
+                     std::string* error);
 
 struct GlPrograms {
     GlMeshProgram lit;
