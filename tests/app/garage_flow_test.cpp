@@ -7,21 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "support/run_camber.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class GarageFlow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("camber-garage-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     camber_test::RunResult Launch(const std::string& script) {
         const std::filesystem::path file = dir_ / ("launch" + std::to_string(++launches_) + ".txt");
         std::ofstream(file) << script;
@@ -29,7 +22,8 @@ protected:
                                       file.string() + "'");
     }
 
-    std::filesystem::path dir_;
+    camber_test::TempFolder folder_;  // this test's data folder, removed at the end
+    const std::filesystem::path& dir_ = folder_.Path();
     int launches_ = 0;
 };
 

@@ -6,25 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/prefs/prefs.h"
 #include "support/run_camber.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class LevelSelectFlow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("camber-map-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
     void TearDown() override {
         engine::Prefs::Close();
-        std::filesystem::remove_all(dir_);
     }
 
     camber_test::RunResult Launch(const std::string& script, const std::string& extra = "") {
@@ -34,7 +26,8 @@ protected:
                                       file.string() + "' " + extra);
     }
 
-    std::filesystem::path dir_;
+    camber_test::TempFolder folder_;  // this test's data folder, removed at the end
+    const std::filesystem::path& dir_ = folder_.Path();
     int launches_ = 0;
 };
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/prefs/prefs.h"
 #include "support/run_camber.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -28,17 +28,8 @@ constexpr const char* GARAGE_LOADED = "Scene 1 'Garage' is running";
 
 class StartFlow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The process id keeps test runs that overlap (two build folders) out of each other's way.
-        dir_ = std::filesystem::temp_directory_path() /
-               ("camber-start-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
     void TearDown() override {
         engine::Prefs::Close();
-        std::filesystem::remove_all(dir_);
     }
 
     // One launch of the game against this test's data folder, playing the script.
@@ -52,7 +43,8 @@ protected:
     // Opens the saved preferences the launches left behind (after they ended).
     void OpenSavedPrefs() { ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data")); }
 
-    std::filesystem::path dir_;
+    camber_test::TempFolder folder_;  // this test's data folder, removed at the end
+    const std::filesystem::path& dir_ = folder_.Path();
     int launches_ = 0;
 };
 
@@ -108,7 +100,9 @@ TEST_F(StartFlow, AnAnswerIsSavedAndTheGarageLoadsOnce) {
         EXPECT_EQ(CountOf(r.output, GARAGE_LOADED), 1u) << r.output;
         OpenSavedPrefs();
         EXPECT_EQ(engine::Prefs::GetInt("PP"), 1);
-        if (!c.accepted) EXPECT_FALSE(engine::Prefs::HasKey("GDPR")) << "declining never stores consent";
+        if (!c.accepted) {
+            EXPECT_FALSE(engine::Prefs::HasKey("GDPR")) << "declining never stores consent";
+        }
         engine::Prefs::Close();
     }
 }
