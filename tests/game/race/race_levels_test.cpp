@@ -13,11 +13,13 @@
 #include "game/ads/rate_us.h"
 #include "game/effects/light_projector.h"
 #include "game/effects/night_level.h"
+#include "game/effects/race_camera_effects.h"
 #include "game/race/car_reset.h"
 #include "game/race/checkpoint_collider.h"
 #include "game/race/game_over.h"
 #include "game/race/laps.h"
 #include "game/race/pause_menu.h"
+#include "game/race/race_minimap.h"
 #include "game/race/rank.h"
 #include "game/race/spawn_points.h"
 #include "game/race/waypoint_circuit.h"
@@ -85,6 +87,23 @@ TEST(RaceLevels, EveryLevelCarriesTheRace) {
         EXPECT_TRUE(scene->FindObjectOfType<CarReset>(true));
         EXPECT_TRUE(scene->FindObjectOfType<SceneLoader>(true));
         EXPECT_TRUE(Sun(*scene));
+
+        // The HUD beyond the race rules: minimap, camera and reset buttons, a rate dialog with
+        // its answers, and the speed blur put on the race camera.
+        auto* minimap = scene->FindObjectOfType<RaceMinimap>(true);
+        ASSERT_TRUE(minimap);
+        EXPECT_EQ(minimap->spawnPoints.Get(), spawns);
+        EXPECT_TRUE(scene->Find("Canvas/CameraButton"));
+        EXPECT_TRUE(scene->Find("Canvas/ResetButton"));
+        ASSERT_TRUE(gameOver->rateUs->dialogRateUs);
+        // The dialog waits inactive for the race end.
+        const engine::Transform& dialog = gameOver->rateUs->dialogRateUs->transform();
+        EXPECT_TRUE(dialog.Find("ButtonRate"));
+        EXPECT_TRUE(dialog.Find("ButtonClose"));
+        auto* effects = scene->FindObjectOfType<RaceCameraEffects>(true);
+        ASSERT_TRUE(effects);
+        EXPECT_TRUE(effects->motionBlurMaterial);
+        EXPECT_TRUE(spawns->cam);
     }
 }
 
