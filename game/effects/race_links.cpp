@@ -3,6 +3,7 @@
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "game/race/spawn_points.h"
+#include "game/race/traffic_manager.h"
 #include "packages/vehicle/vehicle_camera.h"
 
 namespace RaceLinks {
@@ -37,11 +38,13 @@ engine::SceneObject* FollowedCar() {
     return &spawner->cam->playerCar->gameObject();
 }
 
-// No level has a traffic manager yet, so every level reads as day until traffic installs its
-// `night` here.
+// The level's traffic manager tells night from day; a level without one reads as day.
 std::optional<bool> Night() {
     const Answers& a = TheAnswers();
-    return a.night ? a.night() : std::nullopt;
+    if (a.night) return a.night();
+    const TrafficManager* traffic = engine::FindObjectOfType<TrafficManager>(true);
+    if (!traffic) return std::nullopt;
+    return traffic->night;
 }
 
 }  // namespace RaceLinks
