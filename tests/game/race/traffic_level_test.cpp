@@ -6,7 +6,11 @@
 #include <map>
 #include <memory>
 
+#include "engine/content/assets.h"
 #include "engine/content/scene_file.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "game/effects/police_blinker.h"
 #include "engine/core/process_state.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -70,6 +74,36 @@ TEST(TrafficLevel, LevelZeroTrafficDrivesItsLanesAfterGo) {
     }
     engine::Prefs::Close();
     engine::ProcessState::SimulateRelaunch();
+}
+
+// Every traffic model is what the manager and the back-to-lane check expect: a kinematic body on
+// layer 9 (not a racer's layer, so cars do not crash each other), its box, its follower; the
+// police car runs its lights and siren.
+TEST(TrafficLevel, TrafficModels) {
+    for (const char* name : {"Sedan", "Hatch", "Suv", "Coupe", "Police"}) {
+        SCOPED_TRACE(name);
+        auto model = engine::Assets::Load<engine::ObjectTemplate>(std::string("templates/Traffic/") + name);
+        ASSERT_TRUE(model && model->root());
+        const engine::SceneObject& root = *model->root();
+        EXPECT_EQ(root.layer(), 9);
+        auto* body = root.GetComponent<engine::Rigidbody>();
+        ASSERT_TRUE(body);
+        EXPECT_TRUE(body->isKinematic);
+        EXPECT_TRUE(root.GetComponent<engine::BoxCollider>());
+        auto* car = root.GetComponent<TrafficCar>();
+        ASSERT_TRUE(car);
+        EXPECT_EQ(car->follower.Get(), root.GetComponent<path::PathFollower>());
+        EXPECT_LT(car->radiusCheck, car->radiusActivate);
+        auto* blinker = root.GetComponentInChildren<PoliceBlinker>(true);
+        EXPECT_EQ(blinker != nullptr, std::string(name) == "Police");
+        if (blinker) {
+            EXPECT_TRUE(blinker->IsActive);
+            EXPECT_TRUE(blinker->SoundActive);
+            EXPECT_TRUE(blinker->clip);
+            ASSERT_EQ(blinker->blinkers.size(), 1u);
+            EXPECT_TRUE(blinker->blinkers[0].red.front() && blinker->blinkers[0].blue.front());
+        }
+    }
 }
 
 }  // namespace
