@@ -403,6 +403,7 @@ TEST_F(Traffic, OwnCollidersOnTheSpotDoNotBlockTheReturn) {
 }
 
 TEST_F(Traffic, NightComesFromTheTrafficManager) {
+    RaceLinks::Install({});  // the race's own answers
     EXPECT_EQ(RaceLinks::Night(), std::nullopt) << "no traffic manager: day, as far as the lights know";
     Manager(0, 6.0f, true);
     EXPECT_EQ(RaceLinks::Night(), std::optional<bool>(true));
