@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "game/effects/night_level.h"
 #include "game/race/spawn_points.h"
+#include "game/race/traffic_manager.h"
 #include "packages/vehicle/vehicle_camera.h"
 
 namespace RaceLinks {
@@ -38,12 +39,14 @@ engine::SceneObject* FollowedCar() {
     return &spawner->cam->playerCar->gameObject();
 }
 
-// The traffic manager's `night` once traffic installs it here; without that answer, the level's
-// own NightLevel; without either, the level reads as day.
+// The traffic manager tells night from day; a level without traffic answers through its own
+// NightLevel; without either, the level reads as day.
 std::optional<bool> Night() {
     const Answers& a = TheAnswers();
     if (a.night)
         if (std::optional<bool> night = a.night()) return night;
+    if (const TrafficManager* traffic = engine::FindObjectOfType<TrafficManager>(true))
+        return traffic->night;
     if (NightLevel* level = engine::FindObjectOfType<NightLevel>()) return level->night;
     return std::nullopt;
 }
