@@ -89,8 +89,11 @@ void CarAudio::Update() {
 
     engine::AudioSource* skid = skidSound.Get();
     if (!skid) return;
+    // The slip heard rises at once and dies away over a moment: tyres that catch for a frame
+    // between two slides do not cut the squeal into clicks.
+    slip_ = std::max(CurrentSlip(), slip_ - std::max(0.0f, Finite(skidRelease, 0.0f)) * dt);
     const bool moving = car_ && car_->speed >= minSkidSpeed;
-    const float level = moving ? SkidLevel(CurrentSlip(), skidding_) : 0.0f;
+    const float level = moving ? SkidLevel(slip_, skidding_) : 0.0f;
     if (level <= 0.0f) {
         StopSkid();
         return;
@@ -103,6 +106,7 @@ void CarAudio::Update() {
 }
 
 void CarAudio::StopSkid() {
+    slip_ = 0.0f;
     if (!skidding_) return;
     skidding_ = false;
     if (engine::AudioSource* skid = skidSound.Get(); skid && skid->Alive()) skid->Stop();

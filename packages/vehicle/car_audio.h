@@ -13,7 +13,9 @@
 //   while the car moves faster than minSkidSpeed, starts the looping skid source; its volume
 //   rises with the slip up to the source's authored volume at full slide. The loop stops once
 //   the slip falls below skidStopSlip (a little lower, so a slip hovering at the edge does not
-//   stutter), the car slows down, or the car is disabled or destroyed.
+//   stutter), the car slows down, or the car is disabled or destroyed. The slip heard follows a
+//   rise at once but falls by at most skidRelease per second, so a squeal dies away rather than
+//   clicking off when the tyres catch for a moment.
 // - Impact: a collision whose speed along the contact normal is at least minImpactSpeed (m/s)
 //   plays the impact clip once, louder with the speed up to full at fullImpactSpeed. Impacts
 //   closer together than impactCooldown seconds of game time sound once, so scraping along a
@@ -33,8 +35,9 @@ public:
     engine::Ref<engine::AudioSource> impactSound;  // its clip is played once per impact
     float idleEngineVolume = 0.45f;  // of the engine source's authored volume, with no throttle
     float engineVolumeRate = 5.0f;   // per second
-    float skidStartSlip = 0.35f;     // 0 rolling .. 1 sliding
+    float skidStartSlip = 0.4f;      // 0 rolling .. 1 sliding
     float skidStopSlip = 0.2f;
+    float skidRelease = 2.5f;        // slip per second the squeal dies away by once the tyres grip
     float minSkidSpeed = 8.0f;       // km/h
     float minImpactSpeed = 2.0f;     // m/s along the contact normal
     float fullImpactSpeed = 14.0f;   // m/s
@@ -47,6 +50,7 @@ public:
         f("engineVolumeRate", engineVolumeRate);
         f("skidStartSlip", skidStartSlip);
         f("skidStopSlip", skidStopSlip);
+        f("skidRelease", skidRelease);
         f("minSkidSpeed", minSkidSpeed);
         f("minImpactSpeed", minImpactSpeed);
         f("fullImpactSpeed", fullImpactSpeed);
@@ -83,6 +87,7 @@ private:
     float engineFullVolume_ = -1.0f;  // the engine source's authored volume, read at Start
     float engineLevel_ = 0.0f;
     float skidFullVolume_ = -1.0f;
+    float slip_ = 0.0f;  // the slip heard
     bool skidding_ = false;
     double lastImpact_ = -1e9;  // game time of the last impact sound
 };

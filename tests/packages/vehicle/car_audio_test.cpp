@@ -31,6 +31,7 @@ protected:
         controller->minEngineSoundPitch = 0.6f;
         controller->maxEngineSoundPitch = 1.5f;
         engineSound = Source("EngineSound", engine::AudioClip::Tone("Engine", 55, 1.0f), true, 0.4f);
+        engineSound->playOnAwake = true;
         controller->engineSound = engineSound;
         for (auto* slot : {&controller->frontRightWheel, &controller->frontLeftWheel, &controller->rearRightWheel,
                            &controller->rearLeftWheel}) {
@@ -55,12 +56,21 @@ protected:
         source->clip = std::move(clip);
         source->loop = loop;
         source->volume = volume;
-        source->playOnAwake = loop;
+        source->playOnAwake = false;
         return source;
     }
     void Frame() {
         runtime.RunFrame();
         engine::Audio::Update(0.02f);
+    }
+    void Seconds(double seconds) {
+        const double start = engine::Time::GameTime();
+        while (engine::Time::GameTime() - start < seconds) Frame();
+    }
+    int StartsOf(const std::string& clip) {
+        int count = 0;
+        for (const auto& started : Log()) count += started.clip == clip;
+        return count;
     }
     void Slip(float slip) {
         for (auto* wheel : wheels) wheel->skid = 0.0f;
@@ -69,11 +79,7 @@ protected:
     const std::vector<engine::NullAudioBackend::Started>& Log() {
         return static_cast<engine::NullAudioBackend&>(engine::Audio::Backend()).StartLog();
     }
-    int Impacts() {
-        int count = 0;
-        for (const auto& started : Log()) count += started.clip == "Impact";
-        return count;
-    }
+    int Impacts() { return StartsOf("Impact"); }
     engine::Collision Hit(engine::Vector3 relativeVelocity, engine::Vector3 normal) {
         engine::Collision collision;
         collision.relativeVelocity = relativeVelocity;
@@ -175,7 +181,7 @@ TEST_F(CarAudioTest, SkidLoopsWhileTheWheelsSlipAndStopsWithTheSlipOrTheCar) {
     };
     const Step steps[] = {
         {"rolling", 0.1f, 60, false},
-        {"below the start", 0.3f, 60, false},
+        {"below the start", 0.35f, 60, false},
         {"sliding", 0.5f, 60, true},
         {"easing off, above the stop", 0.25f, 60, true},
         {"full slide", 1.0f, 60, true},
@@ -188,7 +194,7 @@ TEST_F(CarAudioTest, SkidLoopsWhileTheWheelsSlipAndStopsWithTheSlipOrTheCar) {
         SCOPED_TRACE(s.label);
         Slip(s.slip);
         controller->speed = s.speed;
-        Frame();
+        Seconds(0.5);
         EXPECT_EQ(skid->isPlaying(), s.playing);
         EXPECT_EQ(sounds->Skidding(), s.playing);
         if (s.slip == 1.0f) fullSlideVolume = skid->volume;
@@ -196,9 +202,17 @@ TEST_F(CarAudioTest, SkidLoopsWhileTheWheelsSlipAndStopsWithTheSlipOrTheCar) {
     EXPECT_NEAR(fullSlideVolume, 0.5f, 1e-4f);  // the authored volume at full slide
     EXPECT_LT(sounds->SkidLevel(0.5f, true), sounds->SkidLevel(0.9f, true));
 
+    // Tyres that catch for a moment between two slides: the squeal goes on.
+    Slip(0.0f);
+    Frame();
+    Slip(0.9f);
+    Frame();
+    EXPECT_TRUE(skid->isPlaying());
+    EXPECT_EQ(StartsOf("Skid"), 2);  // the two slides of the table, not one more
+
     // A wheel in the air does not squeal.
     for (auto* wheel : wheels) wheel->isGrounded = false;
-    Frame();
+    Seconds(0.5);
     EXPECT_FALSE(skid->isPlaying());
     for (auto* wheel : wheels) wheel->isGrounded = true;
     Frame();
