@@ -89,6 +89,7 @@ void CarAudio::Update() {
 
     engine::AudioSource* skid = skidSound.Get();
     if (!skid) return;
+    if (skidFullVolume_ < 0) skidFullVolume_ = skid->volume;  // a source given after Start
     // The slip heard rises at once and dies away over a moment: tyres that catch for a frame
     // between two slides do not cut the squeal into clicks.
     slip_ = std::max(CurrentSlip(), slip_ - std::max(0.0f, Finite(skidRelease, 0.0f)) * dt);
@@ -120,7 +121,8 @@ void CarAudio::OnCollisionEnter(const engine::Collision& collision) {
     if (!impact || !impact->clip || !impact->isActiveAndEnabled()) return;
     // A hit is the speed into the surface; sliding along it is a scrape, not a thump.
     float speed = collision.relativeVelocity.Magnitude();
-    if (!collision.contacts.empty()) speed = std::fabs(engine::Vector3::Dot(collision.relativeVelocity, collision.contacts.front().normal));
+    if (!collision.contacts.empty())
+        speed = std::fabs(engine::Vector3::Dot(collision.relativeVelocity, collision.contacts.front().normal));
     const float volume = ImpactVolume(speed);
     if (volume <= 0.0f) return;
     const double now = engine::Time::GameTime();
