@@ -223,7 +223,8 @@ void main() {
     rgb += uSunColor * (smoothstep(0.9995, 0.9998, s) * 8.0 + pow(s, 64.0) * 0.35 + pow(s, 6.0) * 0.08);
     if (uStars > 0.0 && d.y > 0.0) {
         vec3 cell = floor(d * 300.0);
-        float star = step(0.997, Hash(cell));
+        // One star in a few hundred cells, a round point in the middle of its cell.
+        float star = step(0.997, Hash(cell)) * smoothstep(0.3, 0.1, length(fract(d * 300.0) - vec3(0.5)));
         rgb += vec3(star * uStars * smoothstep(0.0, 0.25, d.y));
     }
     fragColor = vec4(ToSrgb(ToneMap(rgb)), 1.0);
