@@ -79,12 +79,13 @@ struct Platform::Impl {
         qualityLevel = level;
         if (renderer) renderer->SetQuality(RenderQuality::ForLevel(level));
     }
-    // With a new renderer: the stored level; else medium while the window measures, or high
-    // for headless pictures.
+    // With a new renderer: the stored level, else one applied before the renderer existed;
+    // else medium while the window measures, or high for headless pictures.
     void LoadQuality() {
         const int stored = StoredGraphicsQuality();
-        choosingQuality = stored < 0 && window != nullptr;
-        ApplyQuality(stored >= 0 ? stored : window ? RenderQuality::MEDIUM : RenderQuality::HIGH);
+        const int level = stored >= 0 ? stored : qualityLevel;
+        choosingQuality = level < 0 && window != nullptr;
+        ApplyQuality(level >= 0 ? level : window ? RenderQuality::MEDIUM : RenderQuality::HIGH);
     }
     void PollQuality() {
         const int stored = StoredGraphicsQuality();
@@ -282,6 +283,11 @@ void Platform::Shutdown() {
     if (!d.initialized) return;
     d.MakeCurrent();
     d.renderer.reset();  // GL objects go while their context is current
+    d.qualityLevel = -1;
+    d.choosingQuality = false;
+    d.windowFrames = 0;
+    d.measuredFrames = 0;
+    d.measuredSeconds = 0;
     for (auto& [id, pad] : d.controllers) SDL_GameControllerClose(pad);
     d.controllers.clear();
     d.window.reset();
