@@ -222,6 +222,7 @@ struct GlRenderer::Impl {
     GlTarget capture;                // offscreen frame for screenshots
     RenderQuality quality = RenderQuality::ForLevel(RenderQuality::HIGH);
     std::vector<GlMultisampleTarget> msaaTargets;  // one per size drawn at lately
+    GlTarget windowResolve;                        // the window's view, resolved on its way in
     GlShadowMap shadowMap;
     // The sun's shadow of the view being drawn.
     struct ShadowState {
@@ -242,6 +243,7 @@ struct GlRenderer::Impl {
         textQuad.reset();
         capture.Destroy();
         for (GlMultisampleTarget& t : msaaTargets) t.Destroy();
+        windowResolve.Destroy();
         shadowMap.Destroy();
         meshes.Clear();
         textures.Clear();
@@ -465,6 +467,27 @@ struct GlRenderer::Impl {
         return &msaaTargets.back();
     }
 
+    // Averages a multisampled view into target. A window's own framebuffer may be of another
+    // format than the view (no alpha, say), which a multisample resolve refuses, so the view is
+    // resolved into a texture first and then copied into the window.
+    void Resolve(const GlMultisampleTarget& msaa, GLuint target) {
+        if (target != 0) {
+            msaa.ResolveInto(target);
+            return;
+        }
+        if ((windowResolve.width != msaa.width || windowResolve.height != msaa.height || !windowResolve.fbo) &&
+            !windowResolve.Create(msaa.width, msaa.height, false)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            return;
+        }
+        msaa.ResolveInto(windowResolve.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, windowResolve.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, msaa.width, msaa.height, 0, 0, msaa.width, msaa.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
     // Fits the sun's shadow map around the part of the view within the quality's shadow
     // distance (a sphere around that slice of the frustum, so the map does not swim as the
     // camera turns, its centre snapped to whole texels so edges do not crawl as it moves) and
@@ -680,7 +703,7 @@ struct GlRenderer::Impl {
         glBindVertexArray(0);
 
         DrawLensFlares(runtime, camera, width, height);
-        if (msaa) msaa->ResolveInto(target);
+        if (msaa) Resolve(*msaa, target);
         else glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
