@@ -4,8 +4,8 @@
 //
 // At start the platform applies the stored level. With none stored, a window measures what its
 // first frames cost at medium, picks the level this machine can afford and stores it; headless
-// drawing (tests, screenshots) uses high without storing anything, so its pictures are the
-// same on every machine. A change of the stored preference (the settings panel) is picked up
+// drawing (tests, screenshots) uses medium without storing anything, so its pictures are the
+// same on every machine and a long offscreen run does not pay for the largest shadow map. A change of the stored preference (the settings panel) is picked up
 // within a second; SetGraphicsQuality stores and applies a level at once.
 
 #include <string_view>

@@ -80,12 +80,12 @@ struct Platform::Impl {
         if (renderer) renderer->SetQuality(RenderQuality::ForLevel(level));
     }
     // With a new renderer: the stored level, else one applied before the renderer existed;
-    // else medium while the window measures, or high for headless pictures.
+    // else medium (while the window measures; headless pictures stay at it).
     void LoadQuality() {
         const int stored = StoredGraphicsQuality();
         const int level = stored >= 0 ? stored : qualityLevel;
         choosingQuality = level < 0 && window != nullptr;
-        ApplyQuality(level >= 0 ? level : window ? RenderQuality::MEDIUM : RenderQuality::HIGH);
+        ApplyQuality(level >= 0 ? level : RenderQuality::MEDIUM);
     }
     void PollQuality() {
         const int stored = StoredGraphicsQuality();

@@ -102,18 +102,18 @@ out vec4 fragColor;
 
 const float PI = 3.14159265;
 
-// Share of the sun reaching the point: 1 lit, 0 in full shadow. A 3x3 grid of filtered depth
-// comparisons softens the edge over about four texels; shadows fade out towards their reach.
+// Share of the sun reaching the point: 1 lit, 0 in full shadow. Four filtered depth comparisons
+// (each one blends 2x2 texels) a texel apart soften the edge over about three texels; shadows
+// fade out towards their reach.
 float SunShadow(vec3 n, float viewDistance) {
     if (uShadowOn == 0) return 1.0;
     vec4 c = uShadowMatrix * vec4(vWorld + n * uShadowNormalBias, 1.0);
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel * 1.5, c.z));
+    float d = uShadowTexel;
+    float sum = texture(uShadowMap, vec3(c.x - d, c.y - d, c.z)) + texture(uShadowMap, vec3(c.x + d, c.y - d, c.z)) +
+                texture(uShadowMap, vec3(c.x - d, c.y + d, c.z)) + texture(uShadowMap, vec3(c.x + d, c.y + d, c.z));
     float fade = smoothstep(0.8 * uShadowDistance, uShadowDistance, viewDistance);
-    return mix(sum / 9.0, 1.0, fade);
+    return mix(sum * 0.25, 1.0, fade);
 }
 
 // Light reflected towards the eye from one light: a diffuse part and a microfacet highlight
@@ -158,7 +158,8 @@ void main() {
     float a = max(rough * rough, 0.002);
     vec3 f0 = uHasSpecColor != 0 ? ToLinear(uSpecColor) : mix(vec3(0.04), albedo, metallic);
     vec3 diffuseColor = albedo * (1.0 - metallic);
-    vec3 rgb = Shade(n, toEye, uLightDir, diffuseColor, f0, a) * uLightColor * SunShadow(n, viewDistance);
+    vec3 rgb = Shade(n, toEye, uLightDir, diffuseColor, f0, a) * uLightColor;
+    if (dot(n, uLightDir) > 0.0) rgb *= SunShadow(n, viewDistance);  // faces turned away have no sun to lose
     rgb += diffuseColor * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // The sky mirrored in the surface, blurred towards its average as the surface roughens;
     // the Fresnel rise at grazing angles is what makes paint and glass read as glossy.

@@ -220,7 +220,7 @@ struct GlRenderer::Impl {
     };
     std::vector<FlareState> flares;
     GlTarget capture;                // offscreen frame for screenshots
-    RenderQuality quality = RenderQuality::ForLevel(RenderQuality::HIGH);
+    RenderQuality quality = RenderQuality::ForLevel(RenderQuality::MEDIUM);
     std::vector<GlMultisampleTarget> msaaTargets;  // one per size drawn at lately
     GlTarget windowResolve;                        // the window's view, resolved on its way in
     GlShadowMap shadowMap;
@@ -650,7 +650,10 @@ struct GlRenderer::Impl {
         if (sky) DrawSky(viewProj, env, sun, camera.sky);
         SetLighting(runtime, cameraPos, viewProj, sun, env, fogColor, fogRange);
 
-        const Frustum frustum(viewProj);
+        // What the camera sees decides the visibility notifications, the same at every quality
+        // level (game logic may listen to them); the draw distance only decides what is drawn.
+        const Frustum frustum(farLimit > 0 ? camera.ProjectionMatrix(aspect) * view : viewProj);
+        const Frustum drawn(viewProj);
         std::vector<DrawItem> opaque, transparent;
         auto renderers = runtime.ComponentsOfType<MeshRenderer>();
         const size_t rendererCount = renderers.size();  // notifications may add renderers
@@ -661,7 +664,7 @@ struct GlRenderer::Impl {
             const Bounds bounds = renderer->bounds();
             visible = visible && frustum.Overlaps(bounds);
             if (setVisibility) renderer->SetVisible(visible);
-            if (!visible || !InScene(*renderer)) continue;
+            if (!visible || !InScene(*renderer) || (farLimit > 0 && !drawn.Overlaps(bounds))) continue;
             const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
             if (!filter || !filter->sharedMesh) continue;
             const GlMesh* mesh = meshes.Get(filter->sharedMesh);

@@ -59,7 +59,7 @@ public:
     // Waits until the GPU has finished every command given so far.
     void Finish();
 
-    // The shadow map, multisampling and draw distance the next frames are drawn with (high
+    // The shadow map, multisampling and draw distance the next frames are drawn with (medium
     // until set).
     void SetQuality(const RenderQuality& quality);
     const RenderQuality& quality() const;

@@ -94,7 +94,7 @@ protected:
         camera->backgroundColor = {0, 0, 0, 1};
     }
     void TearDown() override {
-        if (platform && platform->canRender()) platform->ApplyGraphicsQuality(RenderQuality::HIGH);
+        if (platform && platform->canRender()) platform->ApplyGraphicsQuality(RenderQuality::MEDIUM);
     }
 
     MeshRenderer* Add(const std::string& name, std::shared_ptr<Mesh> mesh, std::string_view shader, Color color,
