@@ -95,6 +95,12 @@ public:
     // The renderer (headless: made on the first call), or nullptr when there is no context.
     GlRenderer* renderer();
 
+    // Draws the next frames at a graphics quality level (0..2) without storing it; the game
+    // calls engine::SetGraphicsQuality (graphics_quality.h), which stores it too.
+    void ApplyGraphicsQuality(int level);
+    // The level drawn at now (see graphics_quality.h); -1 before any drawing context exists.
+    int graphicsQuality() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
