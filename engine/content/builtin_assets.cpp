@@ -8,7 +8,9 @@
 //       "floats": [{"name": "_Glossiness", "value": 0.6}], "mainTexture": {"asset": "textures/Grid"}}}
 //   {"type": "Mesh", "fields": {"shape": "box", "size": {"x": 1, "y": 1, "z": 1}}}
 //       shapes: box (size), cylinder (radius, width, segments), plane (width, depth),
-//       quad (width, height), carBody (length, width, height), ribbon (points, width)
+//       quad (width, height), roundedBox (size, edgeRadius), carBody (length, width, height,
+//       wheelBase, wheelRadius, wheelHeight, style), tyre (radius, width, segments),
+//       rim (radius, width, style: classic|spoke|sport|turbine, segments), ribbon (points, width)
 //   {"type": "Texture", "fields": {"pattern": "checker", "width": 64, "height": 64, "color": ...,
 //       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient
 //   {"type": "Sprite", "fields": {"texture": {"asset": "textures/Logo"}}}   or, with no texture,
@@ -68,6 +70,11 @@ struct MeshDescription {
     float radius = 0.5f, width = 1, depth = 1, height = 1, length = 1;
     int segments = 24;
     std::vector<Vector3> points;
+    // carBody: where the wheels sit and the cut of the glasshouse; rim: its design;
+    // roundedBox: the edge radius.
+    float wheelBase = 0, wheelRadius = 0, wheelHeight = 0.17f;
+    std::string style;
+    float edgeRadius = 0.02f;
     template <class F> void Fields(F&& f) {
         f("shape", shape);
         f("size", size);
@@ -78,6 +85,11 @@ struct MeshDescription {
         f("length", length);
         f("segments", segments);
         f("points", points);
+        f("wheelBase", wheelBase);
+        f("wheelRadius", wheelRadius);
+        f("wheelHeight", wheelHeight);
+        f("style", style);
+        f("edgeRadius", edgeRadius);
     }
 };
 
@@ -191,7 +203,27 @@ const bool g_registered = [] {
         if (d.shape == "cylinder") return MeshBuilder::Cylinder(d.radius, d.width, d.segments);
         if (d.shape == "plane") return MeshBuilder::Plane(d.width, d.depth);
         if (d.shape == "quad") return MeshBuilder::Quad(d.width, d.height);
-        if (d.shape == "carBody") return MeshBuilder::CarBody(d.length, d.width, d.height);
+        if (d.shape == "roundedBox") return MeshBuilder::RoundedBox(d.size, d.edgeRadius);
+        if (d.shape == "carBody") {
+            CarBodyShape shape;
+            shape.length = d.length;
+            shape.width = d.width;
+            shape.height = d.height;
+            shape.wheelBase = d.wheelBase;
+            shape.wheelRadius = d.wheelRadius;
+            shape.wheelHeight = d.wheelHeight;
+            if (!d.style.empty()) shape.style = d.style;
+            return MeshBuilder::CarBody(shape);
+        }
+        if (d.shape == "tyre") return MeshBuilder::Tyre(d.radius, d.width, d.segments);
+        if (d.shape == "rim") {
+            static const std::pair<const char*, RimStyle> styles[] = {
+                {"classic", RimStyle::Classic}, {"spoke", RimStyle::Spoke}, {"sport", RimStyle::Sport}, {"turbine", RimStyle::Turbine}};
+            for (const auto& [name, style] : styles)
+                if (d.style == name) return MeshBuilder::Rim(d.radius, d.width, style, d.segments);
+            error = "content/" + path + ".json: unknown rim style '" + d.style + "' (classic, spoke, sport, turbine)";
+            return nullptr;
+        }
         if (d.shape == "ribbon") return MeshBuilder::Ribbon(d.points, d.width);
         error = "content/" + path + ".json: unknown mesh shape '" + d.shape + "'";
         return nullptr;
