@@ -12,7 +12,9 @@
 //       wheelBase, wheelRadius, wheelHeight, style), tyre (radius, width, segments),
 //       rim (radius, width, style: classic|spoke|sport|turbine, segments), ribbon (points, width)
 //   {"type": "Texture", "fields": {"pattern": "checker", "width": 64, "height": 64, "color": ...,
-//       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient
+//       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient,
+//       road (width: square size, seed, lanes), grass (width, seed), concrete (width, seed,
+//       color, color2 the seams, tiles), logo (width, height)
 //   {"type": "Sprite", "fields": {"texture": {"asset": "textures/Logo"}}}   or, with no texture,
 //       a solid sprite of "color", "width" and "height"
 //   {"type": "AudioClip", "fields": {"kind": "tone", "frequency": 880, "seconds": 0.1,
@@ -20,6 +22,7 @@
 //       kinds: tone, noise (brightness, seed), sweep (frequency to toFrequency), silence,
 //       and "parts": a list of such clips played one after another
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/procedural_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
@@ -99,6 +103,9 @@ struct TextureDescription {
     Color color = Color::White();
     Color color2 = Color::Black();
     bool vertical = true;
+    int seed = 1;   // road, grass, concrete: the noise
+    int tiles = 0;  // concrete: slabs across
+    int lanes = 2;  // road: lanes between the edge lines
     template <class F> void Fields(F&& f) {
         f("pattern", pattern);
         f("width", width);
@@ -107,6 +114,9 @@ struct TextureDescription {
         f("color", color);
         f("color2", color2);
         f("vertical", vertical);
+        f("seed", seed);
+        f("tiles", tiles);
+        f("lanes", lanes);
     }
 };
 
@@ -234,6 +244,15 @@ const bool g_registered = [] {
         if (d.pattern == "solid") return Texture::Solid(Leaf(path), d.width, d.height, d.color);
         if (d.pattern == "checker") return Texture::Checker(Leaf(path), d.width, d.height, d.cell, d.color, d.color2);
         if (d.pattern == "gradient") return Texture::Gradient(Leaf(path), d.width, d.height, d.color, d.color2, d.vertical);
+        const auto seed = static_cast<uint32_t>(d.seed);
+        if (d.pattern == "road") {
+            RoadTextureLayout layout;
+            layout.lanes = std::clamp(d.lanes, 1, 8);
+            return ProceduralTexture::Road(Leaf(path), d.width, seed, layout);
+        }
+        if (d.pattern == "grass") return ProceduralTexture::Grass(Leaf(path), d.width, seed);
+        if (d.pattern == "concrete") return ProceduralTexture::Concrete(Leaf(path), d.width, seed, d.color, d.color2, d.tiles);
+        if (d.pattern == "logo") return ProceduralTexture::Logo(Leaf(path), d.width, d.height);
         error = "content/" + path + ".json: unknown texture pattern '" + d.pattern + "'";
         return nullptr;
     });
