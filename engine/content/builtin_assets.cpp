@@ -14,7 +14,9 @@
 //   {"type": "Texture", "fields": {"pattern": "checker", "width": 64, "height": 64, "color": ...,
 //       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient,
 //       road (width: square size, seed, lanes), grass (width, seed), concrete (width, seed,
-//       color, color2 the seams, tiles), logo (width, height)
+//       color, color2 the seams, tiles), logo (width, height), colorWheel (width),
+//       meshIcon (width, height, yaw, pitch, parts: [{"mesh", "colors", "position",
+//       "rotation", "scale"}]): a picture of meshes, as the UI's car and wheel icons
 //   {"type": "Sprite", "fields": {"texture": {"asset": "textures/Logo"}}}   or, with no texture,
 //       a solid sprite of "color", "width" and "height"
 //   {"type": "AudioClip", "fields": {"kind": "tone", "frequency": 880, "seconds": 0.1,
@@ -32,6 +34,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_icon.h"
 #include "engine/render/procedural_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -106,6 +109,8 @@ struct TextureDescription {
     int seed = 1;   // road, grass, concrete: the noise
     int tiles = 0;  // concrete: slabs across
     int lanes = 2;  // road: lanes between the edge lines
+    std::vector<MeshIconPart> parts;  // meshIcon: the meshes in the picture and the view
+    float yaw = -35, pitch = 15;
     template <class F> void Fields(F&& f) {
         f("pattern", pattern);
         f("width", width);
@@ -117,6 +122,9 @@ struct TextureDescription {
         f("seed", seed);
         f("tiles", tiles);
         f("lanes", lanes);
+        f("parts", parts);
+        f("yaw", yaw);
+        f("pitch", pitch);
     }
 };
 
@@ -253,6 +261,13 @@ const bool g_registered = [] {
         if (d.pattern == "grass") return ProceduralTexture::Grass(Leaf(path), d.width, seed);
         if (d.pattern == "concrete") return ProceduralTexture::Concrete(Leaf(path), d.width, seed, d.color, d.color2, d.tiles);
         if (d.pattern == "logo") return ProceduralTexture::Logo(Leaf(path), d.width, d.height);
+        if (d.pattern == "colorWheel") return ProceduralTexture::ColorWheel(Leaf(path), d.width);
+        if (d.pattern == "meshIcon") {
+            MeshIconView view;
+            view.yaw = d.yaw;
+            view.pitch = d.pitch;
+            return MeshIcon::Render(Leaf(path), d.width, d.height, d.parts, view);
+        }
         error = "content/" + path + ".json: unknown texture pattern '" + d.pattern + "'";
         return nullptr;
     });

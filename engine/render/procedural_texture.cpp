@@ -271,4 +271,38 @@ std::shared_ptr<Texture> ProceduralTexture::Logo(std::string name, int width, in
     return texture;
 }
 
+std::shared_ptr<Texture> ProceduralTexture::ColorWheel(std::string name, int size) {
+    size = ClampedSize(size);
+    auto texture = std::make_shared<Texture>(std::move(name), size, size);
+    const float c = static_cast<float>(size) * 0.5f;
+    const int ss = 3;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Color sum{0, 0, 0, 0};
+            for (int j = 0; j < ss; ++j)
+                for (int i = 0; i < ss; ++i) {
+                    const float dx = (static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / ss - c) / c;
+                    const float dy = (static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / ss - c) / c;
+                    const float d = std::sqrt(dx * dx + dy * dy);
+                    if (d > 0.96f) continue;
+                    float hue = std::atan2(dy, dx) / (2.0f * Mathf::PI);
+                    if (hue < 0) hue += 1;
+                    // Hue to rgb: each channel a triangle wave round the ring.
+                    auto channel = [&](float offset) {
+                        const float k = Fract(hue + offset) * 6.0f;
+                        return std::clamp(std::fabs(k - 3.0f) - 1.0f, 0.0f, 1.0f);
+                    };
+                    Color col{channel(0.0f), channel(2.0f / 3.0f), channel(1.0f / 3.0f), 1};
+                    // White towards the middle, a dark rim at the edge.
+                    const float white = std::clamp((0.42f - d) / 0.2f, 0.0f, 1.0f);
+                    col = Mix(col, {1, 1, 1, 1}, white);
+                    if (d > 0.88f) col = {0.12f, 0.12f, 0.14f, 1};
+                    sum = {sum.r + col.r, sum.g + col.g, sum.b + col.b, sum.a + 1};
+                }
+            if (sum.a > 0)
+                texture->SetPixel(x, y, {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / static_cast<float>(ss * ss)});
+        }
+    return texture;
+}
+
 }  // namespace engine

@@ -40,6 +40,10 @@ public:
     // it, on a transparent background (width about twice the height).
     static std::shared_ptr<Texture> Logo(std::string name, int width, int height);
 
+    // A ring of hues round a white middle, as the sign for "pick a colour": red at the right
+    // (three o'clock), yellow, green, cyan, blue and magenta counter-clockwise from there.
+    static std::shared_ptr<Texture> ColorWheel(std::string name, int size);
+
     // The pixels of the road layout's kind at (u, v), both 0..1: what a road pixel shows.
     enum class RoadMark { Asphalt, Kerb, EdgeLine, LaneLine };
     static RoadMark RoadMarkAt(const RoadTextureLayout& layout, float u, float v, bool* kerbRed = nullptr);
