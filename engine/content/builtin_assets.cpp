@@ -15,6 +15,7 @@
 //       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient,
 //       road (width: square size, seed, lanes), grass (width, seed), concrete (width, seed,
 //       color, color2 the seams, tiles), logo (width, height), colorWheel (width),
+//       symbol (width, kind: trophy|coin, color),
 //       meshIcon (width, height, yaw, pitch, parts: [{"mesh", "colors", "position",
 //       "rotation", "scale"}]): a picture of meshes, as the UI's car and wheel icons
 //   {"type": "Sprite", "fields": {"texture": {"asset": "textures/Logo"}}}   or, with no texture,
@@ -111,6 +112,7 @@ struct TextureDescription {
     int lanes = 2;  // road: lanes between the edge lines
     std::vector<MeshIconPart> parts;  // meshIcon: the meshes in the picture and the view
     float yaw = -35, pitch = 15;
+    std::string kind;  // symbol: trophy, coin
     template <class F> void Fields(F&& f) {
         f("pattern", pattern);
         f("width", width);
@@ -125,6 +127,7 @@ struct TextureDescription {
         f("parts", parts);
         f("yaw", yaw);
         f("pitch", pitch);
+        f("kind", kind);
     }
 };
 
@@ -262,6 +265,7 @@ const bool g_registered = [] {
         if (d.pattern == "concrete") return ProceduralTexture::Concrete(Leaf(path), d.width, seed, d.color, d.color2, d.tiles);
         if (d.pattern == "logo") return ProceduralTexture::Logo(Leaf(path), d.width, d.height);
         if (d.pattern == "colorWheel") return ProceduralTexture::ColorWheel(Leaf(path), d.width);
+        if (d.pattern == "symbol") return ProceduralTexture::Symbol(Leaf(path), d.width, d.kind, d.color);
         if (d.pattern == "meshIcon") {
             MeshIconView view;
             view.yaw = d.yaw;

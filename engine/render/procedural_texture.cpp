@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -298,6 +299,61 @@ std::shared_ptr<Texture> ProceduralTexture::ColorWheel(std::string name, int siz
                     col = Mix(col, {1, 1, 1, 1}, white);
                     if (d > 0.88f) col = {0.12f, 0.12f, 0.14f, 1};
                     sum = {sum.r + col.r, sum.g + col.g, sum.b + col.b, sum.a + 1};
+                }
+            if (sum.a > 0)
+                texture->SetPixel(x, y, {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / static_cast<float>(ss * ss)});
+        }
+    return texture;
+}
+
+std::shared_ptr<Texture> ProceduralTexture::Symbol(std::string name, int size, const std::string& kind, Color color) {
+    size = ClampedSize(size);
+    auto texture = std::make_shared<Texture>(std::move(name), size, size);
+    const Color dark = Scaled(color, 0.55f), white{1, 1, 1, 1};
+    auto disc = [](float u, float v, float cu, float cv, float r) { return (u - cu) * (u - cu) + (v - cv) * (v - cv) <= r * r; };
+    auto box = [](float u, float v, float u0, float v0, float u1, float v1) { return u >= u0 && u <= u1 && v >= v0 && v <= v1; };
+    // Brighter towards the left, as if lit from there.
+    auto lit = [&](Color c, float u) { return Scaled(c, 1.15f - 0.45f * u); };
+    std::function<Color(float, float)> shape;
+    if (kind == "trophy") {
+        shape = [&](float u, float v) -> Color {
+            const float du = (u - 0.5f) / 0.27f, dv = (v - 0.9f) / 0.42f;
+            if (v <= 0.9f && du * du + dv * dv <= 1.0f) {  // the bowl
+                if (std::fabs(u - 0.4f) < 0.035f && v > 0.6f && v < 0.85f) return Mix(color, white, 0.6f);
+                return lit(color, u);
+            }
+            for (float side : {-1.0f, 1.0f}) {  // handles
+                const float hu = 0.5f + side * 0.27f;
+                if (disc(u, v, hu, 0.74f, 0.11f) && !disc(u, v, hu, 0.74f, 0.06f) && (u - 0.5f) * side > 0.2f) return dark;
+            }
+            if (box(u, v, 0.455f, 0.27f, 0.545f, 0.5f)) return lit(color, u);
+            const float half = 0.22f - 0.06f * (v - 0.08f) / 0.19f;  // the stand, narrowing upwards
+            if (v >= 0.08f && v <= 0.27f && std::fabs(u - 0.5f) <= half) return v < 0.14f ? dark : lit(color, u);
+            return {0, 0, 0, 0};
+        };
+    } else if (kind == "coin") {
+        shape = [&](float u, float v) -> Color {
+            if (!disc(u, v, 0.5f, 0.5f, 0.46f)) return {0, 0, 0, 0};
+            if (!disc(u, v, 0.5f, 0.5f, 0.4f)) return dark;  // the milled edge
+            if (!disc(u, v, 0.5f, 0.5f, 0.34f)) return lit(color, u);
+            if (disc(u, v, 0.5f, 0.5f, 0.2f) && !disc(u, v, 0.5f, 0.5f, 0.12f)) return dark;  // a wheel in the middle
+            return Mix(lit(color, u), white, std::max(0.0f, 0.35f - 2.0f * std::fabs(u + v - 0.75f)));
+        };
+    } else {
+        Log::ErrorFormat(LOG, "Symbol texture {0}: unknown kind '{1}' (trophy, coin)", texture->name(), kind);
+        texture->Fill(color);
+        return texture;
+    }
+    const int ss = 3;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Color sum{0, 0, 0, 0};
+            for (int j = 0; j < ss; ++j)
+                for (int i = 0; i < ss; ++i) {
+                    const float u = (static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / ss) / static_cast<float>(size);
+                    const float v = (static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / ss) / static_cast<float>(size);
+                    const Color c = shape(u, v);
+                    sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
                 }
             if (sum.a > 0)
                 texture->SetPixel(x, y, {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / static_cast<float>(ss * ss)});

@@ -44,6 +44,10 @@ public:
     // (three o'clock), yellow, green, cyan, blue and magenta counter-clockwise from there.
     static std::shared_ptr<Texture> ColorWheel(std::string name, int size);
 
+    // A small picture on a transparent background, in `color` with shading: "trophy" (a cup
+    // on a stand) or "coin". An unknown kind is logged and gives a plain square of the colour.
+    static std::shared_ptr<Texture> Symbol(std::string name, int size, const std::string& kind, Color color);
+
     // The pixels of the road layout's kind at (u, v), both 0..1: what a road pixel shows.
     enum class RoadMark { Asphalt, Kerb, EdgeLine, LaneLine };
     static RoadMark RoadMarkAt(const RoadTextureLayout& layout, float u, float v, bool* kerbRed = nullptr);

@@ -46,7 +46,9 @@ TEST(RenderProceduralTexture, RoadShowsKerbsEdgeLinesAndDashedLaneLinesWhereTheL
         if (c.mark == ProceduralTexture::RoadMark::LaneLine || c.mark == ProceduralTexture::RoadMark::EdgeLine) {
             EXPECT_GT(Brightness(pixel), 0.6f);  // paint, worn in places but still bright
         }
-        if (c.mark == ProceduralTexture::RoadMark::Asphalt) EXPECT_LT(Brightness(pixel), 0.4f);
+        if (c.mark == ProceduralTexture::RoadMark::Asphalt) {
+            EXPECT_LT(Brightness(pixel), 0.4f);
+        }
     }
     // Kerb blocks alternate red and white along the road.
     bool red0 = false, red1 = false;
@@ -93,7 +95,9 @@ TEST(RenderProceduralTexture, LogoIsAPictureNotAFlatRectangle) {
     EXPECT_GT(opaque, n / 10);
     EXPECT_GT(clear, n / 5);  // a shape on a transparent ground
     EXPECT_GT(orange, 100);   // the road mark and the hub
-    if (TextRasterizer::Shared().Available()) EXPECT_GT(light, 500);  // the word beside the wheel
+    if (TextRasterizer::Shared().Available()) {
+        EXPECT_GT(light, 500);  // the word beside the wheel
+    }
     // The wheel's middle is the hub, its rim a tyre: different colours along one radius.
     const Color hub = logo->GetPixel(100 + 9, 110), tyreEdge = logo->GetPixel(100 + 56, 110);
     EXPECT_GT(std::fabs(Brightness(hub) - Brightness(tyreEdge)), 0.3f);
