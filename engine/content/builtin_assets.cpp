@@ -15,7 +15,7 @@
 //       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient,
 //       road (width: square size, seed, lanes), grass (width, seed), concrete (width, seed,
 //       color, color2 the seams, tiles), logo (width, height), colorWheel (width),
-//       symbol (width, kind: trophy|coin, color),
+//       symbol (width, kind: trophy|coin|paint|metallic|pearl|carbon|matte, color),
 //       meshIcon (width, height, yaw, pitch, parts: [{"mesh", "colors", "position",
 //       "rotation", "scale"}]): a picture of meshes, as the UI's car and wheel icons
 //   {"type": "Sprite", "fields": {"texture": {"asset": "textures/Logo"}}}   or, with no texture,
@@ -112,7 +112,7 @@ struct TextureDescription {
     int lanes = 2;  // road: lanes between the edge lines
     std::vector<MeshIconPart> parts;  // meshIcon: the meshes in the picture and the view
     float yaw = -35, pitch = 15;
-    std::string kind;  // symbol: trophy, coin
+    std::string kind;  // symbol: trophy, coin, or a finish
     template <class F> void Fields(F&& f) {
         f("pattern", pattern);
         f("width", width);

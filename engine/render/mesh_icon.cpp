@@ -88,10 +88,10 @@ std::shared_ptr<Texture> MeshIcon::Render(std::string name, int width, int heigh
                 n = n.SqrMagnitude() > 1e-12f ? n.Normalized() : toEye;
                 if (Vector3::Dot(n, toEye) < 0) n = -n;  // faces seen from behind light as their front
                 const float diffuse = std::max(Vector3::Dot(n, key), 0.0f);
-                const float spec = std::pow(std::max(Vector3::Dot(n, halfway), 0.0f), 32.0f) * 0.35f;
+                const float shine = std::pow(std::max(Vector3::Dot(n, halfway), 0.0f), 32.0f) * 0.35f;
                 const float light = 0.42f + 0.7f * diffuse;
                 const Color c = tri.color;
-                samples[i] = {std::min(c.r * light + spec, 1.0f), std::min(c.g * light + spec, 1.0f), std::min(c.b * light + spec, 1.0f), 1};
+                samples[i] = {std::min(c.r * light + shine, 1.0f), std::min(c.g * light + shine, 1.0f), std::min(c.b * light + shine, 1.0f), 1};
             }
     }
     // Rows of the texture run bottom to top, as the view's y does.

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
+#include "engine/math/vector.h"
 #include "engine/render/text_rasterizer.h"
 
 namespace engine {
@@ -339,8 +340,45 @@ std::shared_ptr<Texture> ProceduralTexture::Symbol(std::string name, int size, c
             if (disc(u, v, 0.5f, 0.5f, 0.2f) && !disc(u, v, 0.5f, 0.5f, 0.12f)) return dark;  // a wheel in the middle
             return Mix(lit(color, u), white, std::max(0.0f, 0.35f - 2.0f * std::fabs(u + v - 0.75f)));
         };
+    } else if (kind == "paint" || kind == "metallic" || kind == "pearl" || kind == "carbon" || kind == "matte") {
+        // A ball in the finish: how its highlight, flakes, shift of hue or weave catch the light.
+        const Vector3 light = Vector3{-0.5f, 0.6f, 0.62f}.Normalized();
+        const Vector3 halfway = (light + Vector3{0, 0, 1}).Normalized();
+        shape = [&, light, halfway](float u, float v) -> Color {
+            const float dx = (u - 0.5f) / 0.44f, dy = (v - 0.5f) / 0.44f;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 > 1.0f) return {0, 0, 0, 0};
+            const Vector3 n{dx, dy, std::sqrt(1.0f - d2)};
+            const float diffuse = std::max(Vector3::Dot(n, light), 0.0f);
+            const float facing = std::max(Vector3::Dot(n, halfway), 0.0f);
+            Color base = color;
+            float shine = 0;
+            if (kind == "paint") shine = std::pow(facing, 60.0f) * 0.9f;
+            if (kind == "metallic") {
+                const float flake = Unit(Hash(static_cast<uint32_t>(u * 160), static_cast<uint32_t>(v * 160), 17u)) - 0.5f;
+                base = Scaled(base, 1.0f + 0.35f * flake);
+                shine = std::pow(facing, 14.0f) * 0.6f;
+            }
+            if (kind == "pearl") {
+                base = Mix(base, {0.85f, 0.7f, 0.95f, 1}, 0.5f * (1.0f - n.z));
+                shine = std::pow(facing, 40.0f) * 0.7f;
+            }
+            if (kind == "carbon") {
+                // A twill weave: bands crossing at right angles, alternating every cell.
+                const float a = (u + v) * 14.0f, b = (u - v) * 14.0f;
+                const bool warp = (static_cast<int>(std::floor(a)) + static_cast<int>(std::floor(b))) % 2 == 0;
+                const float thread = std::sin(Fract(warp ? a : b) * Mathf::PI);
+                base = Scaled({0.16f, 0.16f, 0.18f, 1}, 0.7f + 0.6f * thread);
+                shine = std::pow(facing, 30.0f) * 0.45f;
+            }
+            const float k = 0.3f + 0.8f * diffuse;
+            Color c{base.r * k + shine, base.g * k + shine, base.b * k + shine, 1};
+            if (d2 > 0.9f) c = Scaled(c, 0.85f);  // a darker rim for the outline
+            return c;
+        };
     } else {
-        Log::ErrorFormat(LOG, "Symbol texture {0}: unknown kind '{1}' (trophy, coin)", texture->name(), kind);
+        Log::ErrorFormat(LOG, "Symbol texture {0}: unknown kind '{1}' (trophy, coin, paint, metallic, pearl, carbon, matte)",
+                         texture->name(), kind);
         texture->Fill(color);
         return texture;
     }

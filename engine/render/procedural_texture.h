@@ -45,7 +45,9 @@ public:
     static std::shared_ptr<Texture> ColorWheel(std::string name, int size);
 
     // A small picture on a transparent background, in `color` with shading: "trophy" (a cup
-    // on a stand) or "coin". An unknown kind is logged and gives a plain square of the colour.
+    // on a stand), "coin", or a ball in a body finish: "paint" (a sharp highlight), "metallic"
+    // (flakes), "pearl" (its hue turning at the edges), "carbon" (a weave; the colour is not
+    // used) or "matte" (no highlight). An unknown kind is logged and gives a square of the colour.
     static std::shared_ptr<Texture> Symbol(std::string name, int size, const std::string& kind, Color color);
 
     // The pixels of the road layout's kind at (u, v), both 0..1: what a road pixel shows.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/procedural_texture.h"
@@ -101,6 +102,35 @@ TEST(RenderProceduralTexture, LogoIsAPictureNotAFlatRectangle) {
     // The wheel's middle is the hub, its rim a tyre: different colours along one radius.
     const Color hub = logo->GetPixel(100 + 9, 110), tyreEdge = logo->GetPixel(100 + 56, 110);
     EXPECT_GT(std::fabs(Brightness(hub) - Brightness(tyreEdge)), 0.3f);
+}
+
+TEST(RenderProceduralTexture, FinishBallsShowTheirFinish) {
+    const Color red{0.8f, 0.1f, 0.1f, 1};
+    auto brightest = [](const Texture& t) {
+        float best = 0;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) best = std::max(best, Brightness(t.GetPixel(x, y)));
+        return best;
+    };
+    // Neighbour-to-neighbour change across the middle row: flakes and weave make it rough.
+    auto roughness = [](const Texture& t) {
+        float sum = 0;
+        const int y = t.height() / 2;
+        for (int x = t.width() / 4; x < t.width() * 3 / 4; ++x)
+            sum += std::fabs(Brightness(t.GetPixel(x, y)) - Brightness(t.GetPixel(x + 1, y)));
+        return sum;
+    };
+    auto paint = ProceduralTexture::Symbol("p", 64, "paint", red);
+    auto matte = ProceduralTexture::Symbol("m", 64, "matte", red);
+    auto metallic = ProceduralTexture::Symbol("f", 64, "metallic", red);
+    auto carbon = ProceduralTexture::Symbol("c", 64, "carbon", red);
+    EXPECT_GT(brightest(*paint), brightest(*matte) + 0.2f);  // the highlight
+    EXPECT_GT(roughness(*metallic), 2.0f * roughness(*paint));
+    EXPECT_GT(roughness(*carbon), 2.0f * roughness(*paint));
+    EXPECT_LT(paint->GetPixel(1, 1).a, 0.05f);  // a ball on a clear ground
+    EXPECT_GT(paint->GetPixel(32, 32).a, 0.95f);
+    // An unknown kind still gives a picture, of the plain colour.
+    EXPECT_FLOAT_EQ(ProceduralTexture::Symbol("x", 8, "anvil", red)->GetPixel(4, 4).r, 204.0f / 255.0f);
 }
 
 }  // namespace
