@@ -16,6 +16,7 @@
 //       road (width: square size, seed, lanes), grass (width, seed), concrete (width, seed,
 //       color, color2 the seams, tiles), logo (width, height), colorWheel (width),
 //       symbol (width, kind: trophy|coin|paint|metallic|pearl|carbon|matte, color),
+//       plate (width, text),
 //       meshIcon (width, height, yaw, pitch, parts: [{"mesh", "colors", "position",
 //       "rotation", "scale"}]): a picture of meshes, as the UI's car and wheel icons
 //   {"type": "Sprite", "fields": {"texture": {"asset": "textures/Logo"}}}   or, with no texture,
@@ -113,6 +114,7 @@ struct TextureDescription {
     std::vector<MeshIconPart> parts;  // meshIcon: the meshes in the picture and the view
     float yaw = -35, pitch = 15;
     std::string kind;  // symbol: trophy, coin, or a finish
+    std::string text;  // plate: its letters
     template <class F> void Fields(F&& f) {
         f("pattern", pattern);
         f("width", width);
@@ -128,6 +130,7 @@ struct TextureDescription {
         f("yaw", yaw);
         f("pitch", pitch);
         f("kind", kind);
+        f("text", text);
     }
 };
 
@@ -265,6 +268,7 @@ const bool g_registered = [] {
         if (d.pattern == "concrete") return ProceduralTexture::Concrete(Leaf(path), d.width, seed, d.color, d.color2, d.tiles);
         if (d.pattern == "logo") return ProceduralTexture::Logo(Leaf(path), d.width, d.height);
         if (d.pattern == "colorWheel") return ProceduralTexture::ColorWheel(Leaf(path), d.width);
+        if (d.pattern == "plate") return ProceduralTexture::Plate(Leaf(path), d.width, d.text);
         if (d.pattern == "symbol") return ProceduralTexture::Symbol(Leaf(path), d.width, d.kind, d.color);
         if (d.pattern == "meshIcon") {
             MeshIconView view;

@@ -399,4 +399,47 @@ std::shared_ptr<Texture> ProceduralTexture::Symbol(std::string name, int size, c
     return texture;
 }
 
+std::shared_ptr<Texture> ProceduralTexture::Plate(std::string name, int size, const std::string& text) {
+    size = ClampedSize(size);
+    auto texture = std::make_shared<Texture>(std::move(name), size, size);
+    const float S = static_cast<float>(size);
+    const float x0 = 0.04f * S, x1 = 0.96f * S, y0 = 0.3f * S, y1 = 0.7f * S, r = 0.06f * S, border = std::max(1.0f, 0.03f * S);
+    const Color plate{0.96f, 0.96f, 0.92f, 1}, ink{0.08f, 0.09f, 0.14f, 1};
+    // Distance inside the rounded rectangle (negative outside).
+    auto inside = [&](float x, float y) {
+        const float dx = std::max({x0 + r - x, x - (x1 - r), 0.0f}), dy = std::max({y0 + r - y, y - (y1 - r), 0.0f});
+        if (x < x0 || x > x1 || y < y0 || y > y1) return -1.0f;
+        return r - std::sqrt(dx * dx + dy * dy);
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float cover = 0;
+            bool edge = false;
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    const float d = inside(static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / 3, static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / 3);
+                    if (d < 0) continue;
+                    cover += 1.0f / 9.0f;
+                    edge = edge || d < border;
+                }
+            if (cover > 0) texture->SetPixel(x, y, {edge ? ink.r : plate.r, edge ? ink.g : plate.g, edge ? ink.b : plate.b, cover});
+        }
+    TextRasterizer& font = TextRasterizer::Shared();
+    if (text.empty() || !font.Available()) return texture;
+    int pixelSize = static_cast<int>(0.26f * S), tw = 0, th = 0;
+    const float room = (x1 - x0) - 4 * border;
+    if (font.Measure(text, pixelSize, &tw, &th) && static_cast<float>(tw) > room && tw > 0)
+        pixelSize = std::max(1, static_cast<int>(static_cast<float>(pixelSize) * room / static_cast<float>(tw)));
+    const TextBitmap letters = font.Render(text, pixelSize);
+    const int left = (size - letters.width) / 2, bottom = (size - letters.height) / 2;
+    for (int y = 0; y < letters.height; ++y)
+        for (int x = 0; x < letters.width; ++x) {
+            const float a = letters.rgba[(static_cast<size_t>(y) * static_cast<size_t>(letters.width) + static_cast<size_t>(x)) * 4 + 3] / 255.0f;
+            if (a <= 0) continue;
+            const Color under = texture->GetPixel(left + x, bottom + y);
+            texture->SetPixel(left + x, bottom + y, {under.r + (ink.r - under.r) * a, under.g + (ink.g - under.g) * a, under.b + (ink.b - under.b) * a, under.a});
+        }
+    return texture;
+}
+
 }  // namespace engine

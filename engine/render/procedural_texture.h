@@ -50,6 +50,11 @@ public:
     // used) or "matte" (no highlight). An unknown kind is logged and gives a square of the colour.
     static std::shared_ptr<Texture> Symbol(std::string name, int size, const std::string& kind, Color color);
 
+    // A number plate carrying `text`: a white plate with a dark border and dark letters, across
+    // the middle of a square picture on a transparent background. Without a font the plate is
+    // left blank.
+    static std::shared_ptr<Texture> Plate(std::string name, int size, const std::string& text);
+
     // The pixels of the road layout's kind at (u, v), both 0..1: what a road pixel shows.
     enum class RoadMark { Asphalt, Kerb, EdgeLine, LaneLine };
     static RoadMark RoadMarkAt(const RoadTextureLayout& layout, float u, float v, bool* kerbRed = nullptr);

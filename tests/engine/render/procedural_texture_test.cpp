@@ -133,5 +133,18 @@ TEST(RenderProceduralTexture, FinishBallsShowTheirFinish) {
     EXPECT_FLOAT_EQ(ProceduralTexture::Symbol("x", 8, "anvil", red)->GetPixel(4, 4).r, 204.0f / 255.0f);
 }
 
+TEST(RenderProceduralTexture, PlateCarriesItsTextOnAWhitePlate) {
+    auto plate = ProceduralTexture::Plate("plate", 128, "CMB 42");
+    EXPECT_LT(plate->GetPixel(64, 10).a, 0.05f);  // clear above and below the plate
+    EXPECT_GT(Brightness(plate->GetPixel(12, 64)), 0.85f);  // white inside its border
+    EXPECT_LT(Brightness(plate->GetPixel(64, 40)), 0.2f);   // the border
+    if (!TextRasterizer::Shared().Available()) GTEST_SKIP() << "no font for the letters";
+    int ink = 0;
+    for (int y = 45; y < 83; ++y)
+        for (int x = 10; x < 118; ++x) ink += Brightness(plate->GetPixel(x, y)) < 0.4f;
+    EXPECT_GT(ink, 150);
+    EXPECT_NE(ProceduralTexture::Plate("a", 128, "CMB 42")->pixels(), ProceduralTexture::Plate("b", 128, "XYZ 99")->pixels());
+}
+
 }  // namespace
 }  // namespace engine
