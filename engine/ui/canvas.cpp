@@ -20,6 +20,7 @@ ENGINE_COMPONENT(Canvas);
 float Canvas::scaleFactor() const {
     const Vector2 ref = referenceResolution;
     if (!(ref.x > 0) || !(ref.y > 0) || !std::isfinite(ref.x) || !std::isfinite(ref.y)) return 1.0f;
+    if (fitReference) return std::min(screenSize.x / ref.x, screenSize.y / ref.y);
     const float match = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.0f;
     const float logWidth = std::log2(screenSize.x / ref.x);
     const float logHeight = std::log2(screenSize.y / ref.y);

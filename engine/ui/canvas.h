@@ -3,7 +3,9 @@
 //
 // Layout sizes are authored in reference units for referenceResolution; the canvas scales them
 // to the screen with one factor, matching the width, the height, or a blend of the two
-// (matchWidthOrHeight 0 = width, 1 = height). Canvases are drawn in sortOrder (higher in front);
+// (matchWidthOrHeight 0 = width, 1 = height), or with fitReference by the smaller of the two
+// ratios, so the whole reference area always fits (a portrait screen shows a landscape layout
+// smaller, with room to spare above and below, instead of cutting its sides off). Canvases are drawn in sortOrder (higher in front);
 // equal orders in hierarchy order. A canvas inside another canvas is part of its parent's drawing.
 
 #include "engine/core/component.h"
@@ -20,11 +22,13 @@ public:
 
     Vector2 referenceResolution{1280, 720};  // reference units
     float matchWidthOrHeight = 0;            // 0..1
+    bool fitReference = false;               // scale by the smaller ratio (match is unused)
     int sortOrder = 0;
 
     template <class F> void Fields(F&& f) {
         f("referenceResolution", referenceResolution);
         f("matchWidthOrHeight", matchWidthOrHeight);
+        f("fitReference", fitReference);
         f("sortOrder", sortOrder);
     }
 
