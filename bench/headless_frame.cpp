@@ -71,10 +71,11 @@ void HeadlessFrame(benchmark::State& state) {
     Fill(*scene, count, renderers);
     runtime.LoadScene(std::move(scene));
     runtime.RunFrame();  // Starts run here, outside the measurement
-    auto render = [&] { engine::UpdateVisibility(runtime, ASPECT); };
+    // The render slot holds the call itself, as the platform's does (no wrapper around it).
+    std::function<void()> render = [&runtime] { engine::UpdateVisibility(runtime, ASPECT); };
     // Each side sets the render slot once, outside its timing, then runs its frames.
-    auto frames = [&](std::function<void()> step) {
-        return [&runtime, step](int reps) {
+    auto frames = [&](const std::function<void()>& step) {
+        return [&runtime, &step](int reps) {
             runtime.renderStep = step;
             const auto t0 = std::chrono::steady_clock::now();
             for (int i = 0; i < reps; ++i) runtime.RunFrame();
@@ -82,7 +83,8 @@ void HeadlessFrame(benchmark::State& state) {
         };
     };
     camber_bench::Comparison c;
-    for (auto _ : state) c = camber_bench::Compare(frames(render), frames(nullptr));
+    const std::function<void()> none;
+    for (auto _ : state) c = camber_bench::Compare(frames(render), frames(none));
     double goal = 1.1;
     if (renderers && c.bSeconds > 0) goal = (c.bSeconds + US_PER_RENDERER_GOAL * 1e-6 * count) / c.bSeconds;
     camber_bench::Report(state,
