@@ -9,8 +9,8 @@
 // ratio stays within (dispatch + 0.1 us x N) / dispatch.
 //
 // Also a scene switch (every object of the old scene destroyed, the new one woken) of N objects,
-// without and with routines running on some of them: linear when the cost per object at 10k
-// stays within 1.5x the cost per object at 1k.
+// without and with routines running on some of them: linear when the cost per object at 200k
+// stays within 1.5x the cost per object at 100k.
 
 #include <benchmark/benchmark.h>
 
@@ -145,24 +145,29 @@ double SwitchSeconds(int count, bool routines) {
 
 void SceneSwitch(benchmark::State& state) {
     const bool routines = state.range(0) != 0;
+    // Both sizes well past the caches (a scene of 100k objects takes about 50 MB), so the
+    // per-object figure compares the work and not where the objects happen to fit: between 1k
+    // and 10k, or 10k and 100k, a scene leaves the caches and each object costs 2-3 times more
+    // for that alone. Twice the objects: a quadratic switch shows 2, a linear one 1.
+    constexpr int SMALL = 100000, LARGE = 200000;
     camber_bench::Comparison c;
     for (auto _ : state) {
-        // Per object: 10k objects against ten times 1k, alternating.
+        // Per object: the large scene against twice the small one, alternating in each round.
         c = camber_bench::Compare([&](int reps) {
             double s = 0;
-            for (int i = 0; i < reps; ++i) s += SwitchSeconds(10000, routines);
+            for (int i = 0; i < reps; ++i) s += SwitchSeconds(LARGE, routines);
             return s;
         }, [&](int reps) {
             double s = 0;
-            for (int i = 0; i < reps; ++i) s += 10 * SwitchSeconds(1000, routines);
+            for (int i = 0; i < reps; ++i) s += (LARGE / SMALL) * SwitchSeconds(SMALL, routines);
             return s;
         }, 7, 0.05);
     }
     camber_bench::Report(state,
-                         std::string("scene switch per object, 10k objects / 1k objects") +
+                         std::string("scene switch per object, 200k objects / 100k objects") +
                              (routines ? ", a waiting routine on every tenth" : ""),
                          c, 1.5);
-    state.counters["ms_10k"] = c.aSeconds * 1e3;
+    state.counters["ms_200k"] = c.aSeconds * 1e3;
 }
 BENCHMARK(SceneSwitch)->Arg(0)->Arg(1)->ArgName("routines")->Iterations(1)->Unit(benchmark::kMillisecond);
 
