@@ -27,7 +27,6 @@ float Canvas::scaleFactor() const {
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-Rect Canvas::pixelRect() const { return Rect(0, 0, screenSize.x, screenSize.y); }
 
 void Canvas::SetScreenSize(int width, int height) {
     screenSize = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};

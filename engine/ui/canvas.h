@@ -36,8 +36,6 @@ public:
     // geometric (in log2 space), so a screen twice as wide and half as high as the reference
     // scales by 1 at match 0.5. A degenerate reference gives 1.
     float scaleFactor() const;
-    // The canvas in screen pixels: the whole screen.
-    Rect pixelRect() const;
 
     // The screen size in pixels, set by the platform (1280x720 headless, and after a relaunch).
     // Sizes below 1 pixel are raised to 1.
