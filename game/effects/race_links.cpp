@@ -2,7 +2,9 @@
 
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
+#include "game/effects/night_level.h"
 #include "game/race/spawn_points.h"
+#include "game/race/traffic_manager.h"
 #include "packages/vehicle/vehicle_camera.h"
 
 namespace RaceLinks {
@@ -37,11 +39,16 @@ engine::SceneObject* FollowedCar() {
     return &spawner->cam->playerCar->gameObject();
 }
 
-// No level has a traffic manager yet, so every level reads as day until traffic installs its
-// `night` here.
+// The traffic manager tells night from day; a level without traffic answers through its own
+// NightLevel; without either, the level reads as day.
 std::optional<bool> Night() {
     const Answers& a = TheAnswers();
-    return a.night ? a.night() : std::nullopt;
+    if (a.night)
+        if (std::optional<bool> night = a.night()) return night;
+    if (const TrafficManager* traffic = engine::FindObjectOfType<TrafficManager>(true))
+        return traffic->night;
+    if (NightLevel* level = engine::FindObjectOfType<NightLevel>()) return level->night;
+    return std::nullopt;
 }
 
 }  // namespace RaceLinks

@@ -1,0 +1,91 @@
+#include "game/race/traffic_car.h"
+
+#include "engine/core/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+
+ENGINE_COMPONENT(TrafficCar);
+ENGINE_BIND_METHOD(TrafficCar, TimerCheck);
+
+TrafficCar::~TrafficCar() = default;
+
+path::PathFollower* TrafficCar::Follower() {
+    if (!follower) follower = engine::Ref<path::PathFollower>(GetComponent<path::PathFollower>());
+    return follower.Get();
+}
+
+engine::Rigidbody* TrafficCar::Body() {
+    if (!rb) rb = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
+    return rb.Get();
+}
+
+void TrafficCar::Start() {
+    col = engine::Ref<engine::BoxCollider>(GetComponent<engine::BoxCollider>());
+    if (col) col->SetEnabled(true);
+    rb = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
+}
+
+void TrafficCar::Distance(bool inside) {
+    beside = inside;
+    if (engine::Rigidbody* body = Body()) {
+        body->SetKinematic(!inside);
+        if (inside) body->WakeUp();
+    }
+    if (path::PathFollower* f = Follower()) f->SetEnabled(!inside);
+}
+
+bool TrafficCar::InBesideDist(const engine::Vector3& pos) const {
+    return (transform().position() - pos).SqrMagnitude() < radiusCheck * radiusCheck;
+}
+
+bool TrafficCar::InCrashDist(const engine::Vector3& pos) const {
+    return (transform().position() - pos).SqrMagnitude() < radiusActivate * radiusActivate;
+}
+
+bool TrafficCar::OwnCollider(const engine::Collider& collider) const {
+    for (const engine::Transform* t = &collider.transform(); t; t = t->parent())
+        if (t == &transform()) return true;
+    return false;
+}
+
+int TrafficCar::OccupiedCount() const {
+    const path::PathFollower* f = follower.Get();
+    const engine::Vector3 point = f ? f->ClosestPoint() : transform().position();
+    int count = 0;
+    for (engine::Collider* other : engine::Physics::OverlapSphere(point, radiusCheck, engine::LayerMask(OCCUPIED_MASK))) {
+        // The car's own colliders are always there, and the road and walls (static colliders)
+        // are not something standing in the way: only other cars and racers take up the spot.
+        if (OwnCollider(*other) || !engine::AttachedRigidbody(*other)) continue;
+        ++count;
+    }
+    return count;
+}
+
+void TrafficCar::OutCrash() {
+    if (timerCrashCheck) return;
+    timerCrashCheck = true;
+    Follower();
+    if (OccupiedCount() > 0) {
+        Invoke("TimerCheck", CRASH_RETRY);
+        return;
+    }
+    timerCrashCheck = false;
+    crashed = false;
+    Distance(false);
+    if (path::PathFollower* f = Follower()) f->OnPathChanged();
+}
+
+void TrafficCar::TimerCheck() { timerCrashCheck = false; }
+
+void TrafficCar::OnCollisionEnter(const engine::Collision& collision) {
+    if (!beside) return;
+    const engine::Collider* other = collision.collider.Get();
+    if (!other) return;
+    // A collider on a body takes the body's layer.
+    int group = 0, mask = 0;
+    const bool racer = engine::Physics::FilterOf(*other, group, mask)
+                           ? (group & (1 << RACER_LAYER)) != 0
+                           : other->gameObject().layer() == RACER_LAYER;
+    if (racer) crashed = true;
+}
