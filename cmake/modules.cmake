@@ -51,7 +51,7 @@ camber_module(game_data        DIRS game/data        USES prefs ui)
 camber_module(game_ads         DIRS game/ads         USES game_data platform pkg_adsdk pkg_arrayprefs)
 camber_module(game_shell       DIRS game/shell       USES game_ads)
 camber_module(game_audio       DIRS game/audio       USES content pkg_pool game_data)
-camber_module(game_interaction DIRS game/interaction USES game_audio ui)
+camber_module(game_interaction DIRS game/interaction USES game_audio ui physics)
 camber_module(game_tuning      DIRS game/tuning      USES game_data game_shell game_interaction
                                                      pkg_vehicle pkg_pool)
 camber_module(game_cars        DIRS game/cars        USES game_tuning)

@@ -11,6 +11,10 @@
 ENGINE_COMPONENT(Countdown);
 ENGINE_BIND_METHOD(Countdown, ShowExpandingMessage);
 
+namespace {
+constexpr const char* LOG = "race";
+}  // namespace
+
 Countdown::~Countdown() = default;
 
 void Countdown::Start() {
@@ -38,12 +42,12 @@ engine::Routine Countdown::Run() {
     ShowExpandingMessage("GO");
     RaceSounds::Play(RaceSounds::Moment::Start);
     if (spawnPoints) spawnPoints->Go();
-    else engine::Log::Error("race", "The countdown has no spawn points to release the cars");
+    else engine::Log::Error(LOG, "The countdown has no spawn points to release the cars");
 }
 
 void Countdown::ShowExpandingMessage(const std::string& msg) {
     if (!expandingMessages || !expandingMessages->root()) {
-        engine::Log::WarningFormat("race", "No message template to show \"{0}\"", msg);
+        engine::Log::WarningFormat(LOG, "No message template to show \"{0}\"", msg);
         return;
     }
     engine::SceneObject* message =
