@@ -33,6 +33,7 @@
 #include "engine/ui/navigation.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/market.h"
+#include "game/garage/game_settings.h"
 #include "packages/adsdk/ad_overlay.h"
 #include "packages/vehicle/control_bindings.h"
 
@@ -173,7 +174,8 @@ std::optional<int> BootSystems(const Options& o, const Launch& launch, engine::P
     engine::PlatformOptions platformOptions;
     platformOptions.headless = headless;
     platformOptions.windowed = o.windowMode == WindowMode::Windowed;
-    platformOptions.fullscreen = o.windowMode == WindowMode::Fullscreen;
+    // Without --windowed or --fullscreen the settings panel's choice holds.
+    platformOptions.fullscreen = o.windowMode ? o.windowMode == WindowMode::Fullscreen : GameSettings::Fullscreen();
     if (o.size) {
         platformOptions.width = o.size->width;
         platformOptions.height = o.size->height;
@@ -196,6 +198,7 @@ std::optional<int> BootSystems(const Options& o, const Launch& launch, engine::P
 
     // Headless runs never open a sound device: they play in time on the silent backend.
     engine::Audio::Init(engine::AudioInit{.tryDevice = !headless, .mute = o.mute});
+    GameSettings::ApplyAudio();  // the saved volumes and sound switch, before anything plays
     return std::nullopt;
 }
 
@@ -244,7 +247,9 @@ int RunFrames(const Options& o, const Launch& launch, engine::Platform& platform
     for (int64_t frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) break;
         if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= seconds) break;
-        if (platform.QuitRequested() || engine::Application::QuitRequested() || script.QuitRequested()) break;
+        // The game's own quit (the quit panel's yes) ends the run as closing the window does.
+        if (engine::Application::QuitRequested()) platform.RequestQuit();
+        if (platform.QuitRequested() || script.QuitRequested()) break;
         if (scripted && script.Finished() && !limited) break;
         if (!headless && platform.Paused()) {  // no focus: the game waits
             platform.WaitEvents(100);
@@ -258,7 +263,9 @@ int RunFrames(const Options& o, const Launch& launch, engine::Platform& platform
         engine::Audio::Update();
         if (!headless) platform.Present();
     }
-    if (scripted && !script.Finished() && !script.QuitRequested()) {
+    if (scripted && platform.QuitRequested() && script.AwaitsQuit()) {
+        engine::Log::Info(LOG, launch.scriptName + ": the game quit, as the script expected");
+    } else if (scripted && !script.Finished() && !script.QuitRequested()) {
         engine::Log::Error(LOG, launch.scriptName + ": the run stopped before the script ended");
         return 1;
     }

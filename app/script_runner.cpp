@@ -189,6 +189,7 @@ const std::vector<CommandShape>& Shapes() {
         {"note", ScriptOp::Note, {"a label", "an object path"}},
         {"note-pref", ScriptOp::NotePref, {"a label", "a preference key"}},
         {"summary", ScriptOp::Summary, {}},
+        {"expect-quit", ScriptOp::ExpectQuit, {"a number of seconds"}},
     };
     return shapes;
 }
@@ -306,6 +307,10 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
             if (auto e = needPath(); !e.empty()) return e;
             return ParseExpectNear({arg(1), arg(2), arg(3), arg(4)}, command);
         }
+        case ScriptOp::ExpectQuit:
+            if (!ParseFinite(arg(0), command.seconds) || command.seconds < 0)
+                return "expect-quit: " + Quote(arg(0)) + " is not a number of seconds";
+            break;
         case ScriptOp::WaitFor:
             if (auto e = needPath(); !e.empty()) return e;
             if (!ParseFinite(arg(1), command.seconds) || command.seconds < 0)
@@ -578,6 +583,14 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
             return problem.empty() ? Progress::Done : Fail(command, problem);
         }
         case ScriptOp::WaitFor: return RunWaitFor(command, runtime);
+        case ScriptOp::ExpectQuit: {
+            // The host ends the run when the game quits; reaching the end of the time means it did not.
+            const double now = runtime.clock().Now();
+            if (phase_ == 0) waitStart_ = now;
+            if (now - waitStart_ >= command.seconds - WAIT_EPSILON)
+                return Fail(command, "the game did not quit within " + SecondsText(command.seconds));
+            return Progress::NextFrame;
+        }
         case ScriptOp::Step:
             ++stepsReached_;
             std::printf("Step %d: %s\n", stepsReached_, command.text.c_str());
@@ -843,6 +856,19 @@ void ScriptRunner::PrintSummaryOnFailure(engine::Runtime& runtime) {
     if (!hasSummary_) return;
     std::fputs(SummaryText(runtime).c_str(), stdout);
     std::fflush(stdout);
+}
+
+}  // namespace camber
+
+namespace camber {
+
+bool ScriptRunner::AwaitsQuit() const {
+    // The line that makes the game quit (a tap on a quit button) may still be finishing its
+    // frames when the game quits: the line after it counts too.
+    if (!loaded_ || finished_) return false;
+    for (size_t i = next_; i < commands_.size() && i <= next_ + 1; ++i)
+        if (commands_[i].op == ScriptOp::ExpectQuit) return true;
+    return false;
 }
 
 }  // namespace camber

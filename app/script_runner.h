@@ -31,6 +31,9 @@
 //   summary                       prints the table of the notes, the steps, simulated and wall
 //                                 time on stdout; a script that holds a summary prints it also
 //                                 when a line fails, marked with the line
+//   expect-quit SECONDS           the game quits by itself (its quit button) within SECONDS:
+//                                 the run then ends with success; written right after the line
+//                                 that makes it quit
 //   quit                          ends the run with success
 //
 // An object path is the object names from a scene root, joined by '/' ("Canvas/Panel/Accept");
@@ -89,6 +92,7 @@ enum class ScriptOp {
     Note,
     NotePref,
     Summary,
+    ExpectQuit,
 };
 
 struct ScriptCommand {
@@ -134,6 +138,9 @@ public:
     bool Failed() const { return !error_.empty(); }
     // True when the script ended with its own quit command.
     bool QuitRequested() const { return quit_; }
+    // True while the running command is expect-quit: a game that quits now does as the script
+    // expects.
+    bool AwaitsQuit() const;
     // 0 while running or after success, 1 after a failure.
     int ExitCode() const { return Failed() ? 1 : 0; }
     // The failure message ("file:line: ..."), empty without a failure.

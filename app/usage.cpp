@@ -83,7 +83,8 @@ constexpr TermDoc KEYS[] = {
     {"Shift", "Boost."},
     {"Space", "Handbrake."},
     {"P", "Pause the race."},
-    {"Escape", "Back: close the open panel or leave the screen."},
+    {"Escape", "Back: close the open panel or leave the screen; on the garage's menu, ask whether to "
+               "quit (Escape again keeps playing)."},
     {"Enter, Backspace", "While typing the number plate: finish it, delete its last letter."},
 };
 
@@ -100,7 +101,7 @@ constexpr TermDoc CONTROLLER[] = {
 constexpr TermDoc FILES[] = {
     {"$XDG_DATA_HOME/camber/prefs.sqlite3",
      "The saved progress: consent, money, cars bought, their tuning, unlocked levels and "
-     "trophies. Without XDG_DATA_HOME the folder is ~/.local/share/camber; --data-dir or "
+     "trophies, and the settings (volumes, sound, fullscreen, graphics quality). Without XDG_DATA_HOME the folder is ~/.local/share/camber; --data-dir or "
      "CAMBER_DATA_DIR choose another. Every change is written at once. A damaged file is moved "
      "aside as prefs.sqlite3.corrupt-<time>, never deleted, and the game starts afresh."},
     {"$XDG_DATA_HOME/camber/analytics.jsonl", "The game's events, one JSON record a line."},
