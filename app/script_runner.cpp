@@ -190,6 +190,7 @@ const std::vector<CommandShape>& Shapes() {
         {"note-pref", ScriptOp::NotePref, {"a label", "a preference key"}},
         {"summary", ScriptOp::Summary, {}},
         {"expect-quit", ScriptOp::ExpectQuit, {"a number of seconds"}},
+        {"expect-shown", ScriptOp::ExpectShown, {"a text"}},
     };
     return shapes;
 }
@@ -307,6 +308,10 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
             if (auto e = needPath(); !e.empty()) return e;
             return ParseExpectNear({arg(1), arg(2), arg(3), arg(4)}, command);
         }
+        case ScriptOp::ExpectShown:
+            command.text = arg(0);
+            if (command.text.empty()) return "expect-shown needs a text";
+            break;
         case ScriptOp::ExpectQuit:
             if (!ParseFinite(arg(0), command.seconds) || command.seconds < 0)
                 return "expect-quit: " + Quote(arg(0)) + " is not a number of seconds";
@@ -583,6 +588,7 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
             return problem.empty() ? Progress::Done : Fail(command, problem);
         }
         case ScriptOp::WaitFor: return RunWaitFor(command, runtime);
+        case ScriptOp::ExpectShown: return RunExpectShown(command, runtime);
         case ScriptOp::ExpectQuit: {
             // The host ends the run when the game quits; reaching the end of the time means it did not.
             const double now = runtime.clock().Now();
@@ -869,6 +875,35 @@ bool ScriptRunner::AwaitsQuit() const {
     for (size_t i = next_; i < commands_.size() && i <= next_ + 1; ++i)
         if (commands_[i].op == ScriptOp::ExpectQuit) return true;
     return false;
+}
+
+}  // namespace camber
+
+namespace camber {
+
+ScriptRunner::Progress ScriptRunner::RunExpectShown(const ScriptCommand& command, engine::Runtime& runtime) {
+    const engine::Vector2 screen = engine::Canvas::ScreenSize();
+    std::vector<std::string> shown;
+    for (const engine::ui::UiElement& element : engine::ui::CollectGraphics(runtime)) {
+        const auto* label = dynamic_cast<const engine::Text*>(element.graphic);
+        if (!label || label->text.empty()) continue;
+        // Seen: not faded out and at least partly on the screen.
+        if (!(label->DisplayColor().a * element.group.alpha > 0.01f)) continue;
+        const engine::Rect& r = element.rect;
+        if (r.xMax() <= 0 || r.yMax() <= 0 || r.x >= screen.x || r.y >= screen.y) continue;
+        if (label->text.find(command.text) != std::string::npos) return Progress::Done;
+        shown.push_back(label->text);
+    }
+    std::string list;
+    for (const std::string& text : shown) {
+        if (list.size() > 200) {
+            list += ", ...";
+            break;
+        }
+        list += (list.empty() ? "" : ", ") + Quote(text);
+    }
+    return Fail(command, "no label on screen shows " + Quote(command.text) + " (shown: " +
+                             (list.empty() ? "none" : list) + ")");
 }
 
 }  // namespace camber

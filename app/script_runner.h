@@ -31,6 +31,8 @@
 //   summary                       prints the table of the notes, the steps, simulated and wall
 //                                 time on stdout; a script that holds a summary prints it also
 //                                 when a line fails, marked with the line
+//   expect-shown "TEXT"           a label drawn on screen now holds TEXT (active, not faded out,
+//                                 inside the screen): what a player sees, whichever object it is
 //   expect-quit SECONDS           the game quits by itself (its quit button) within SECONDS:
 //                                 the run then ends with success; written right after the line
 //                                 that makes it quit
@@ -93,6 +95,7 @@ enum class ScriptOp {
     NotePref,
     Summary,
     ExpectQuit,
+    ExpectShown,
 };
 
 struct ScriptCommand {
@@ -180,6 +183,7 @@ private:
     Progress RunExpectNear(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunWaitFor(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunNote(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunExpectShown(const ScriptCommand& command, engine::Runtime& runtime);
     // Prints the summary on stdout when the script holds a summary command.
     void PrintSummaryOnFailure(engine::Runtime& runtime);
     // Lets go of held keys whose time is up.

@@ -219,6 +219,8 @@ TEST(ScriptParse, MalformedLinesFailAtLoadNamingTheLine) {
         {"note place Canvas//Rank", "note: \"Canvas//Rank\" is not an object path"},
         {"note-pref \"\" Money", "note-pref needs a label"},
         {"summary now", "summary: unexpected \"now\""},
+        {"expect-shown \"\"", "expect-shown needs a text"},
+        {"expect-quit soon", "expect-quit: \"soon\" is not a number of seconds"},
     };
     for (const auto& c : cases) {
         ScriptRunner runner;
