@@ -1,6 +1,7 @@
 #include "engine/content/scene_file.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
@@ -138,6 +139,103 @@ std::string LinkReferences(detail::SceneReadContext& context,
 
 }  // namespace
 
+namespace {
+
+// What one scene build shares across the files it reads: the scene, every object by its full id,
+// the references still to link and the authored active flags.
+struct SceneBuild {
+    Scene* scene = nullptr;
+    std::unordered_map<std::string, ObjectEntry> byId;
+    detail::SceneReadContext context;
+    // Objects are made inactive while their components are added and read, then given their
+    // authored active flag, so that nothing about a half-read object is ever visible.
+    std::vector<std::pair<SceneObject*, bool>> activeFlags;
+    // The template files being read, outermost first, to refuse a template that includes itself.
+    std::vector<std::string> templateStack;
+};
+
+// Deeper than this, a chain of templates is taken for a mistake rather than a design.
+constexpr size_t MAX_TEMPLATE_DEPTH = 16;
+
+std::string ReadObjectList(const JsonValue& objects, const std::string& file, const std::string& prefix,
+                           SceneObject* rootParent, SceneBuild& build);
+
+// An object with a "template" field gets the objects of that template file as its children: the
+// template's root objects hang below it, and every id of the template is known in this file as
+// "<this object's id>/<its id>" (also inside the template, so its own references stay its own).
+std::string InstantiateTemplate(const JsonValue& value, const std::string& where, const std::string& fullId,
+                                SceneObject& object, SceneBuild& build) {
+    if (!value.IsString() || !IsContentPath(value.AsString()))
+        return where + ", field template: expected a path inside the content folder";
+    std::string path(value.AsString());
+    for (const std::string& open : build.templateStack)
+        if (open == path) return where + ", field template: " + Quote(path) + " includes itself";
+    if (build.templateStack.size() >= MAX_TEMPLATE_DEPTH)
+        return where + ", field template: templates nested more than " + std::to_string(MAX_TEMPLATE_DEPTH) + " deep";
+    std::string templateFile = "content/" + path + ".json";
+    const std::filesystem::path filePath = ContentRoot() / (path + ".json");
+    std::string text, error;
+    if (!ReadContentFile(filePath, text, error))
+        return where + ", field template: " + templateFile + ": " + ContentReadFailure(filePath);
+    JsonParseResult parsed = Json::Parse(text);
+    if (!parsed.ok()) return where + ", field template: " + templateFile + ": " + parsed.error;
+    const JsonValue* objects = parsed.value.IsObject() ? parsed.value.Find("objects") : nullptr;
+    if (!objects || !objects->IsArray())
+        return where + ", field template: " + templateFile + ": expected {\"objects\": [...]}";
+    build.templateStack.push_back(path);
+    std::string e = ReadObjectList(*objects, templateFile, fullId + "/", &object, build);
+    build.templateStack.pop_back();
+    return e;
+}
+
+// Reads the objects of one file into the build. Ids and references of the file are taken relative
+// to prefix; objects without a parent hang below rootParent.
+std::string ReadObjectList(const JsonValue& objects, const std::string& file, const std::string& prefix,
+                           SceneObject* rootParent, SceneBuild& build) {
+    size_t position = 0;
+    for (const JsonValue& item : objects.Items()) {
+        std::string at = file + ": objects[" + std::to_string(position++) + "]";
+        if (!item.IsObject()) return at + ": expected an object";
+        const JsonValue* id = item.Find("id");
+        const JsonValue* name = item.Find("name");
+        if (!id || !id->IsString() || id->AsString().empty()) return at + ": \"id\" must be a non-empty text";
+        if (!name || !name->IsString()) return at + ": \"name\" must be a text";
+        std::string idText(id->AsString());
+        std::string fullId = prefix + idText;
+        std::string nameText(name->AsString());
+        std::string where = Describe(file, nameText, idText);
+        if (build.byId.count(fullId)) return where + ": the id is used twice";
+
+        SceneObject* parent = rootParent;
+        if (const JsonValue* p = item.Find("parent"); p && !p->IsNull()) {
+            if (!p->IsString()) return where + ", field parent: expected an id";
+            if (!p->AsString().empty()) {
+                auto it = build.byId.find(prefix + std::string(p->AsString()));
+                if (it == build.byId.end())
+                    return where + ", field parent: no earlier object has the id '" + std::string(p->AsString()) + "'";
+                parent = it->second.object;
+            }
+        }
+        SceneObject* object = build.scene->CreateObject(nameText, parent);
+        build.byId[fullId] = {object, nameText};
+        bool active = true;
+        // Inactive while its header and components are read; the authored flag comes at the end.
+        object->SetActive(false);
+        if (std::string e = ReadHeader(item, *object, where, active); !e.empty()) return e;
+        build.activeFlags.emplace_back(object, active);
+        size_t firstPending = build.context.pending.size();
+        if (std::string e = ReadComponents(item, *object, where, build.context); !e.empty()) return e;
+        // The references of this file name ids of this file.
+        for (size_t i = firstPending; i < build.context.pending.size(); ++i)
+            build.context.pending[i].id = prefix + build.context.pending[i].id;
+        if (const JsonValue* t = item.Find("template"); t && !t->IsNull())
+            if (std::string e = InstantiateTemplate(*t, where, fullId, *object, build); !e.empty()) return e;
+    }
+    return {};
+}
+
+}  // namespace
+
 SceneLoadResult BuildSceneFromText(std::string_view text, const std::string& file, std::string sceneName,
                                    int buildIndex) {
     SceneLoadResult result;
@@ -152,48 +250,18 @@ SceneLoadResult BuildSceneFromText(std::string_view text, const std::string& fil
     if (!objects || !objects->IsArray()) return fail(file + ": expected {\"objects\": [...]}");
 
     auto scene = std::make_unique<Scene>(std::move(sceneName), buildIndex);
-    std::unordered_map<std::string, ObjectEntry> byId;
-    detail::SceneReadContext context;
-    context.file = file;
-    // Objects are made inactive while their components are added and read, then given their
-    // authored active flag, so that nothing about a half-read object is ever visible.
-    std::vector<std::pair<SceneObject*, bool>> activeFlags;
+    SceneBuild build;
+    build.scene = scene.get();
+    build.context.file = file;
+    // A scene read from content/<path>.json counts as open, so it cannot instantiate itself.
+    if (file.rfind("content/", 0) == 0 && file.size() > 13 && file.ends_with(".json"))
+        build.templateStack.push_back(file.substr(8, file.size() - 13));
 
-    size_t position = 0;
-    for (const JsonValue& item : objects->Items()) {
-        std::string at = file + ": objects[" + std::to_string(position++) + "]";
-        if (!item.IsObject()) return fail(at + ": expected an object");
-        const JsonValue* id = item.Find("id");
-        const JsonValue* name = item.Find("name");
-        if (!id || !id->IsString() || id->AsString().empty()) return fail(at + ": \"id\" must be a non-empty text");
-        if (!name || !name->IsString()) return fail(at + ": \"name\" must be a text");
-        std::string idText(id->AsString());
-        std::string nameText(name->AsString());
-        std::string where = Describe(file, nameText, idText);
-        if (byId.count(idText)) return fail(where + ": the id is used twice");
-
-        SceneObject* parent = nullptr;
-        if (const JsonValue* p = item.Find("parent"); p && !p->IsNull()) {
-            if (!p->IsString()) return fail(where + ", field parent: expected an id");
-            if (!p->AsString().empty()) {
-                auto it = byId.find(std::string(p->AsString()));
-                if (it == byId.end()) return fail(where + ", field parent: no earlier object has the id '" + std::string(p->AsString()) + "'");
-                parent = it->second.object;
-            }
-        }
-        SceneObject* object = scene->CreateObject(nameText, parent);
-        byId[idText] = {object, nameText};
-        bool active = true;
-        // Inactive while its header and components are read; the authored flag comes at the end.
-        object->SetActive(false);
-        if (std::string e = ReadHeader(item, *object, where, active); !e.empty()) return fail(std::move(e));
-        activeFlags.emplace_back(object, active);
-        if (std::string e = ReadComponents(item, *object, where, context); !e.empty()) return fail(std::move(e));
-    }
-
-    if (std::string e = LinkReferences(context, byId); !e.empty()) return fail(std::move(e));
+    if (std::string e = ReadObjectList(*objects, file, "", nullptr, build); !e.empty()) return fail(std::move(e));
+    if (std::string e = LinkReferences(build.context, build.byId); !e.empty()) return fail(std::move(e));
     // Children first, so activating a parent does not wake a child that must stay inactive.
-    for (auto it = activeFlags.rbegin(); it != activeFlags.rend(); ++it) it->first->SetActive(it->second);
+    for (auto it = build.activeFlags.rbegin(); it != build.activeFlags.rend(); ++it)
+        it->first->SetActive(it->second);
 
     result.scene = std::move(scene);
     return result;

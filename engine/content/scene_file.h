@@ -17,6 +17,13 @@
 // field's type) or {"ref": "id", "component": "TypeName"}; references are resolved once every
 // object of the file exists, so they may point forwards. An asset field is {"asset": "path"}.
 //
+// An object may instantiate another file of the same form: {"id": "track", "name": "Track",
+// "template": "templates/Track/Oval"} gets that file's objects below it (its root objects become the
+// object's children, so the object's transform places them all). The template's ids are known as
+// "track/<id>" (its own references resolve inside it; the including file may name "track/wp0").
+// Templates may include templates; a file that includes itself, directly or through others, is an
+// error, as is a missing template file.
+//
 // A file with an error gives no scene and one message naming the file, the object and the field.
 
 #include <memory>

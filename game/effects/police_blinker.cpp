@@ -15,16 +15,25 @@ void SetLit(const std::vector<engine::Ref<engine::LensFlare>>& flares, bool lit)
         if (flare) flare->gameObject().SetActive(lit);
 }
 
+void SetIntensity(const std::vector<engine::Ref<engine::Light>>& lights, float intensity) {
+    for (const auto& light : lights)
+        if (light) light->intensity = intensity;
+}
+
 }  // namespace
 
 void BlinkerFlare::ShowStage() {
     SetLit(blue, stage == BLUE);
     SetLit(red, stage == RED);
+    SetIntensity(blueLights, stage == BLUE ? lightIntensity : 0.0f);
+    SetIntensity(redLights, stage == RED ? lightIntensity : 0.0f);
 }
 
 void BlinkerFlare::Darken() {
     SetLit(blue, false);
     SetLit(red, false);
+    SetIntensity(blueLights, 0.0f);
+    SetIntensity(redLights, 0.0f);
 }
 
 PoliceBlinker::PoliceBlinker(const PoliceBlinker& other)

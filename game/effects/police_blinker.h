@@ -8,7 +8,9 @@
 // frame, so the first change, `period` seconds later, lights the red flares, then blue and red
 // alternate. Each group keeps its own timer. Switching off resets every group (stage blue,
 // timer 0) and darkens all its flares. With the time scale at 0 the lights hold their stage; the
-// siren goes on. A flare is lit by activating its object and dark by deactivating it.
+// siren goes on. A flare is lit by activating its object and dark by deactivating it; the
+// group's lamps (real lights, so the blue and red light the road and the cars around) follow
+// their flares, at `lightIntensity` when lit and 0 when dark.
 
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/lens_flare.h"
+#include "engine/render/light.h"
 
 // One light group of a police car's blinker.
 struct BlinkerFlare {
@@ -25,6 +28,9 @@ struct BlinkerFlare {
 
     std::vector<engine::Ref<engine::LensFlare>> red;   // lit in stage RED
     std::vector<engine::Ref<engine::LensFlare>> blue;  // lit in stage BLUE
+    std::vector<engine::Ref<engine::Light>> redLights;   // on in stage RED
+    std::vector<engine::Ref<engine::Light>> blueLights;  // on in stage BLUE
+    float lightIntensity = 3.0f;
     float period = 2.0f;  // seconds between two stage changes
     float timer = 0.0f;   // seconds since the last stage change
     int stage = BLUE;
@@ -32,6 +38,9 @@ struct BlinkerFlare {
     template <class F> void Fields(F&& f) {
         f("red", red);
         f("blue", blue);
+        f("redLights", redLights);
+        f("blueLights", blueLights);
+        f("lightIntensity", lightIntensity);
         f("period", period);
         f("timer", timer);
         f("stage", stage);

@@ -2,6 +2,7 @@
 
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
+#include "game/effects/night_level.h"
 #include "game/race/spawn_points.h"
 #include "packages/vehicle/vehicle_camera.h"
 
@@ -37,11 +38,14 @@ engine::SceneObject* FollowedCar() {
     return &spawner->cam->playerCar->gameObject();
 }
 
-// No level has a traffic manager yet, so every level reads as day until traffic installs its
-// `night` here.
+// The traffic manager's `night` once traffic installs it here; without that answer, the level's
+// own NightLevel; without either, the level reads as day.
 std::optional<bool> Night() {
     const Answers& a = TheAnswers();
-    return a.night ? a.night() : std::nullopt;
+    if (a.night)
+        if (std::optional<bool> night = a.night()) return night;
+    if (NightLevel* level = engine::FindObjectOfType<NightLevel>()) return level->night;
+    return std::nullopt;
 }
 
 }  // namespace RaceLinks

@@ -5,11 +5,16 @@
 #include "engine/core/time.h"
 #include "game/race/waypoint_progress_tracker.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/control_bindings.h"
 
 ENGINE_COMPONENT(CarReset);
 ENGINE_BIND_METHOD(CarReset, ResetPlayerCar);
 
 CarReset::~CarReset() = default;
+
+void CarReset::Update() {
+    if (vehicle::ControlBindings::AnyDown(vehicle::ControlBindings::Current().reset)) ResetPlayerCar();
+}
 
 bool CarReset::ResetPlayerCar() {
     const double now = engine::Time::TimeSinceLevelLoad();

@@ -41,6 +41,11 @@ engine::Transform* SpawnPoints::GetRandomPoint() {
 }
 
 std::string SpawnPoints::GetRandomNum() {
+    if (nextOpponentId < opponentIds.size()) {
+        std::string id = opponentIds[nextOpponentId++];
+        numList.erase(std::remove(numList.begin(), numList.end(), id), numList.end());
+        return id;
+    }
     const int index = engine::Random::Range(0, static_cast<int>(numList.size()));
     std::string id = std::move(numList[static_cast<size_t>(index)]);
     numList.erase(numList.begin() + index);
@@ -75,6 +80,7 @@ void SpawnPoints::Spawn() {
         return;
     }
     numList.clear();
+    nextOpponentId = 0;
     for (const CarState& car : catalogue->cars) numList.push_back(car.id);
 
     engine::Transform* playerPoint = GetRandomPoint();
@@ -116,7 +122,7 @@ void SpawnPoints::Spawn() {
     else engine::Log::WarningFormat(LOG, "The player's car {0} has no WaypointProgressTracker", playerCar->id);
 
     while (engine::Transform* point = GetRandomPoint()) {
-        if (numList.empty()) {
+        if (numList.empty() && nextOpponentId >= opponentIds.size()) {
             engine::Log::WarningFormat(LOG, "{0}: more spawn points than catalogue cars; the rest stay empty", name());
             break;
         }

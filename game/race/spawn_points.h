@@ -30,6 +30,10 @@ public:
     std::vector<engine::Ref<engine::Transform>> pointsList;  // consumed by the spawn
     engine::Ref<vehicle::VehicleCamera> cam;                  // the race camera; follows the player's car
     std::vector<engine::Ref<engine::SceneObject>> rivalList;  // every racer, the player first
+    // Catalogue ids of the first opponents, in spawn order, before the random draw of the rest
+    // (a level with police cars among its racers names them; an id may repeat, and may be the
+    // player's car).
+    std::vector<std::string> opponentIds;
 
     template <class F> void Fields(F&& f) {
         f("playerPointer", playerPointer);
@@ -39,6 +43,7 @@ public:
         f("pointsList", pointsList);
         f("cam", cam);
         f("rivalList", rivalList);
+        f("opponentIds", opponentIds);
     }
 
     SpawnPoints() = default;
@@ -63,5 +68,6 @@ private:
     void MakeMarker(const std::shared_ptr<engine::ObjectTemplate>& pointer, float height, engine::SceneObject& car);
 
     std::vector<std::string> numList;  // catalogue ids still free for opponents
+    size_t nextOpponentId = 0;         // the next of opponentIds to spawn
     std::vector<float> factors_;
 };

@@ -80,10 +80,10 @@ constexpr Control CONTROLS[] = {
     {"throttle", &ControlBindings::throttle},   {"brake", &ControlBindings::brake},
     {"steer-left", &ControlBindings::steerLeft}, {"steer-right", &ControlBindings::steerRight},
     {"handbrake", &ControlBindings::handbrake}, {"boost", &ControlBindings::boost},
-    {"camera", &ControlBindings::camera},
+    {"camera", &ControlBindings::camera},       {"reset", &ControlBindings::reset},
 };
 
-const char* CONTROL_LIST = "throttle, brake, steer-left, steer-right, handbrake, boost, camera, touch-controls";
+const char* CONTROL_LIST = "throttle, brake, steer-left, steer-right, handbrake, boost, camera, reset, touch-controls";
 
 }  // namespace
 

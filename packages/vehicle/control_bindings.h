@@ -11,6 +11,7 @@
 //   handbrake   = space
 //   boost       = shift           # either shift key
 //   camera      = c               # next camera view (near, far, hood)
+//   reset       = r               # put a stuck or overturned car back on the route (races)
 //   touch-controls = auto         # on-screen buttons: auto (once a finger touches), on, off
 //
 // Controls the file leaves out keep their default keys (the ones above). A line that cannot be
@@ -38,6 +39,7 @@ struct ControlBindings {
     Keys handbrake{engine::KeyCode::Space};
     Keys boost{engine::KeyCode::LeftShift, engine::KeyCode::RightShift};
     Keys camera{engine::KeyCode::C};
+    Keys reset{engine::KeyCode::R};
     TouchControlsMode touchControls = TouchControlsMode::Auto;
 
     bool operator==(const ControlBindings&) const = default;

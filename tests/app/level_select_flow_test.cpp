@@ -89,6 +89,29 @@ TEST_F(LevelSelectFlow, LevelZeroRacedToTheResultsPays) {
     EXPECT_NE(r.output.find("'Level0' is running"), std::string::npos) << r.output;
 }
 
+// Level 3, with police cars among the opponents, raced from its level select button to the
+// results with autodrive: the race ends and is counted as the level's first play.
+TEST_F(LevelSelectFlow, PoliceLevelRacedToTheResults) {
+    ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data"));
+    engine::Prefs::SetInt("PP", 1);
+    engine::Prefs::SetInt("OpenLevel3", 1);
+    engine::Prefs::Close();
+    camber_test::RunResult r = Launch(
+        "wait 0.5\n"
+        "tap Canvas/Levels/Level3\n"
+        "wait 1\n"
+        "autodrive on\n"
+        "wait 20\n"
+        "expect-active Canvas/GameOverGui false\n"
+        "wait 90\n"
+        "expect-active Canvas/GameOverGui true\n"
+        "expect-pref FirstPlay3 1\n"
+        "quit\n",
+        "--scene Map");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("'Level3' is running"), std::string::npos) << r.output;
+}
+
 TEST_F(LevelSelectFlow, SavedProgressShowsButtonsTrophiesAndBadges) {
     ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data"));
     engine::Prefs::SetInt("PP", 1);

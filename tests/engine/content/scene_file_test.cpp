@@ -170,6 +170,85 @@ TEST_F(ContentFolder, TemplatesInstantiateWithInternalReferencesRemapped) {
     EXPECT_FALSE(pair->root()->GetComponent<LoaderProbe>()->awoke);  // the template itself never runs
 }
 
+// A scene object with "template" gets the template's objects below it; their ids are known as
+// "<object id>/<id>", both to the template's own references and to the including file.
+TEST_F(ContentFolder, SceneObjectsInstantiateTemplateFiles) {
+    Write("templates/Post.json", R"({"objects": [
+      {"id": "base", "name": "Base", "transform": {"position": {"x": 0, "y": 1, "z": 0}},
+       "components": [{"type": "LoaderProbe", "fields": {"target": {"ref": "cap"}}}]},
+      {"id": "cap", "name": "Cap", "parent": "base", "components": [{"type": "LoaderTarget", "fields": {"weight": 3}}]}]})");
+    // A template including another: ids nest.
+    Write("templates/Fence.json", R"({"objects": [
+      {"id": "left", "name": "Left", "template": "templates/Post"},
+      {"id": "rail", "name": "Rail", "components": [{"type": "LoaderProbe", "fields": {"target": {"ref": "left/cap"}}}]}]})");
+    engine::SceneLoadResult r = engine::BuildSceneFromText(R"({"objects": [
+      {"id": "a", "name": "PostA", "template": "templates/Post", "transform": {"position": {"x": 10, "y": 0, "z": 0}}},
+      {"id": "b", "name": "PostB", "template": "templates/Post"},
+      {"id": "fence", "name": "Fence", "template": "templates/Fence"},
+      {"id": "reader", "name": "Reader", "components": [{"type": "LoaderProbe", "fields": {
+          "targets": [{"ref": "a/cap"}, {"ref": "b/cap"}, {"ref": "fence/left/cap"}]}}]}]})",
+                                                           "content/scenes/Posts.json", "Posts", 0);
+    ASSERT_TRUE(r.ok()) << r.error;
+    engine::Runtime runtime;
+    runtime.LoadScene(std::move(r.scene));
+
+    engine::SceneObject* baseA = runtime.Find("PostA/Base");
+    engine::SceneObject* baseB = runtime.Find("PostB/Base");
+    ASSERT_TRUE(baseA && baseB);
+    // The instancing object's transform places the template's objects.
+    EXPECT_FLOAT_EQ(baseA->transform().position().x, 10.0f);
+    EXPECT_FLOAT_EQ(baseA->transform().position().y, 1.0f);
+    // Each instance's references stay inside that instance.
+    auto* probeA = baseA->GetComponent<LoaderProbe>();
+    auto* probeB = baseB->GetComponent<LoaderProbe>();
+    ASSERT_TRUE(probeA->target && probeB->target);
+    EXPECT_EQ(&probeA->target->gameObject(), runtime.Find("PostA/Base/Cap"));
+    EXPECT_EQ(&probeB->target->gameObject(), runtime.Find("PostB/Base/Cap"));
+    auto* rail = runtime.Find("Fence/Rail")->GetComponent<LoaderProbe>();
+    ASSERT_TRUE(rail->target);
+    EXPECT_EQ(&rail->target->gameObject(), runtime.Find("Fence/Left/Base/Cap"));
+    auto* reader = runtime.Find("Reader")->GetComponent<LoaderProbe>();
+    ASSERT_EQ(reader->targets.size(), 3u);
+    EXPECT_EQ(reader->targets[0].Get(), probeA->target.Get());
+    EXPECT_EQ(reader->targets[1].Get(), probeB->target.Get());
+    EXPECT_EQ(reader->targets[2].Get(), rail->target.Get());
+}
+
+TEST_F(ContentFolder, TemplateInstancingErrors) {
+    Write("templates/Loop.json", R"({"objects": [{"id": "l", "name": "L", "template": "templates/LoopBack"}]})");
+    Write("templates/LoopBack.json", R"({"objects": [{"id": "l", "name": "L", "template": "templates/Loop"}]})");
+    Write("templates/Post.json", R"({"objects": [{"id": "base", "name": "Base"}]})");
+    Write("templates/Broken.json", R"({"objects": [{"id": "x", "name": "X", "components": [{"type": "NoSuchThing"}]}]})");
+    Write("scenes/Self.json", R"({"objects": [{"id": "me", "name": "Me", "template": "scenes/Self"}]})");
+    struct Case {
+        const char* text;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"id": "t", "name": "T", "template": "templates/Missing"}]})",
+         {"bad.json", "'T'", "template", "templates/Missing"}},
+        {R"({"objects": [{"id": "t", "name": "T", "template": "templates/Loop"}]})", {"templates/Loop", "includes itself"}},
+        {R"({"objects": [{"id": "t", "name": "T", "template": "../../etc/passwd"}]})", {"'T'", "inside the content folder"}},
+        {R"({"objects": [{"id": "t", "name": "T", "template": 3}]})", {"'T'", "template"}},
+        {R"({"objects": [{"id": "t", "name": "T", "template": "templates/Broken"}]})", {"Broken.json", "NoSuchThing"}},
+        // Ids of an instance are its own: the template's "base" is not the including file's.
+        {R"({"objects": [{"id": "t", "name": "T", "template": "templates/Post"},
+                         {"id": "r", "name": "R", "components": [{"type": "LoaderProbe", "fields": {"other": {"ref": "base"}}}]}]})",
+         {"'R'", "base"}},
+        {R"({"objects": [{"id": "t", "name": "T", "template": "templates/Post"}, {"id": "t/base", "name": "Clash"}]})",
+         {"'Clash'", "twice"}},
+    };
+    for (const auto& c : cases) {
+        engine::SceneLoadResult r = engine::BuildSceneFromText(c.text, "content/scenes/bad.json", "Bad", 3);
+        EXPECT_FALSE(r.ok()) << c.text;
+        EXPECT_FALSE(r.scene) << c.text;
+        for (const char* m : c.mentions) EXPECT_NE(r.error.find(m), std::string::npos) << r.error << " lacks " << m;
+    }
+    engine::SceneLoadResult self = engine::LoadSceneFile("scenes/Self", "Self", 0);
+    EXPECT_FALSE(self.ok());
+    EXPECT_NE(self.error.find("includes itself"), std::string::npos) << self.error;
+}
+
 }  // namespace
 
 namespace {

@@ -16,7 +16,8 @@ using effects_test::EffectsTest;
 
 class PoliceBlinkerTest : public EffectsTest {
 protected:
-    // A police car whose blinker has one light group of two red and two blue flares, period 2,
+    // A police car whose blinker has one light group of two red and two blue flares and a red and
+    // a blue lamp, period 2,
     // woken with its fields set as content would set them.
     void SetUp() override {
         EffectsTest::SetUp();
@@ -32,18 +33,32 @@ protected:
             group.red.emplace_back(Flare(name + " red"));
             group.blue.emplace_back(Flare(name + " blue"));
         }
+        group.redLights.emplace_back(Lamp(name + " red lamp"));
+        group.blueLights.emplace_back(Lamp(name + " blue lamp"));
+        group.lightIntensity = 2.5f;
         return group;
     }
     engine::LensFlare* Flare(const std::string& name) {
         return runtime.CreateObject(name, car)->AddComponent<engine::LensFlare>();
     }
+    engine::Light* Lamp(const std::string& name) {
+        auto* light = runtime.CreateObject(name, car)->AddComponent<engine::Light>();
+        light->intensity = 1.0f;  // authored lit: the blinker decides
+        return light;
+    }
     void Wake() { car->SetActive(true); }
 
-    // What a light group shows now: "red", "blue", "dark" or "both".
+    // What a light group shows now: "red", "blue", "dark" or "both"; "lamps differ" when its
+    // lamps are not lit (at the group's intensity) exactly with their colour's flares.
     std::string Shown(size_t group = 0) const {
+        const BlinkerFlare& g = lights->blinkers[group];
         bool red = false, blue = false;
-        for (const auto& f : lights->blinkers[group].red) red = red || f->gameObject().activeSelf();
-        for (const auto& f : lights->blinkers[group].blue) blue = blue || f->gameObject().activeSelf();
+        for (const auto& f : g.red) red = red || f->gameObject().activeSelf();
+        for (const auto& f : g.blue) blue = blue || f->gameObject().activeSelf();
+        for (const auto& l : g.redLights)
+            if (l->intensity != (red ? g.lightIntensity : 0.0f)) return "lamps differ";
+        for (const auto& l : g.blueLights)
+            if (l->intensity != (blue ? g.lightIntensity : 0.0f)) return "lamps differ";
         return red && blue ? "both" : red ? "red" : blue ? "blue" : "dark";
     }
 

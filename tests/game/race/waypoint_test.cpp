@@ -4,7 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "game/race/car_reset.h"
+#include "packages/vehicle/control_bindings.h"
 #include "race_fixture.h"
 
 namespace {
@@ -208,6 +210,44 @@ TEST_F(ProgressTracker, ResetPutsTheCarBackOnTheRouteBehindItsProgress) {
     EXPECT_FALSE(reset->ResetPlayerCar());  // within the cooldown
     runtime->RunFrames(200);
     EXPECT_TRUE(reset->ResetPlayerCar());
+}
+
+// The reset key (R by default, or where the controls file puts it) does what the button does.
+TEST_F(ProgressTracker, ResetKeyPutsTheCarBack) {
+    WaypointCircuit& route = Square();
+    Racer car = Car("Player", true, &route);
+    scene().CreateObject("Reset")->AddComponent<CarReset>();
+    runtime->RunFrame();
+    car.car->canControl = true;
+    car.tracker->progressDistance = 18.0f;
+    car.object->transform().SetPosition({30, -2, 30});
+    runtime->RunFrame();
+    ExpectNear(car.object->transform().position(), {30, -2, 30}, "untouched without the key");
+
+    engine::Input::KeyDown(engine::KeyCode::R);
+    engine::Input::BeginFrame();  // this runtime has no input step of its own
+    runtime->RunFrame();
+    engine::Input::KeyUp(engine::KeyCode::R);
+    ExpectNear(car.object->transform().position(), {10, 0.5f, 3}, "after R");
+
+    vehicle::ControlBindings moved;
+    moved.reset = {engine::KeyCode::T};
+    vehicle::ControlBindings::Use(moved);
+    runtime->RunFrames(200);  // past the cooldown
+    car.object->transform().SetPosition({30, -2, 30});
+    engine::Input::KeyDown(engine::KeyCode::R);
+    engine::Input::BeginFrame();  // this runtime has no input step of its own
+    runtime->RunFrame();
+    engine::Input::KeyUp(engine::KeyCode::R);
+    ExpectNear(car.object->transform().position(), {30, -2, 30}, "R no longer bound");
+    engine::Input::KeyDown(engine::KeyCode::T);
+    engine::Input::BeginFrame();
+    runtime->RunFrame();
+    engine::Input::KeyUp(engine::KeyCode::T);
+    engine::Input::BeginFrame();
+    vehicle::ControlBindings::Use({});
+    EXPECT_LT(car.object->transform().position().y, 1.0f);
+    EXPECT_GT(car.object->transform().position().y, 0.0f) << "moved by T";
 }
 
 }  // namespace
