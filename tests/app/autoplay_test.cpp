@@ -49,19 +49,25 @@ TEST_F(Autoplay, PlaysTheWholeGameAndLeavesTheProgressOfAPlayThrough) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* printed : {"Step 1: consent", "Step 3: free coins", "Step 4: buy a car",
                                 "(a MONEY option)", "(a free option)", "(an AD option)", "the level select",
-                                "level 0 raced to the finish", "the double reward", "back to the garage",
-                                "'Level0' is running", "Scene 1 'Garage' is running", "Summary\n",
+                                "level 0 raced to the finish", "the double reward", "level 1 open at the level select",
+                                "level 1 raced to the finish", "back to the garage", "'Level0' is running",
+                                "'Level1' is running", "  place in level 1 ", "Scene 1 'Garage' is running", "Summary\n",
                                 "  money before ", "  place in level 0 ", "  simulated time ", "  wall time ",
                                 "every check held"})
         EXPECT_NE(run.output.find(printed), std::string::npos) << printed << "\n" << run.output;
 
     // What a player who played it would find saved: 5000 + 5 x 1000 from videos - 8000 for the
-    // sedan - 1500 for the Sport wheels, then level 0's pay for third place twice over.
+    // sedan - 1500 for the Sport wheels, then level 0's pay for third place twice over and
+    // level 1's for fourth place once.
     ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data"));
-    EXPECT_EQ(engine::Prefs::GetInt("Money", -1), 500 + 2 * 10000);
+    EXPECT_EQ(engine::Prefs::GetInt("Money", -1), 500 + 2 * 10000 + 5000);
     EXPECT_EQ(engine::Prefs::GetInt("OpenLevel1", 0), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("OpenLevel2", 0), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("OpenLevel3", 0), 0);
     EXPECT_EQ(engine::Prefs::GetInt("Trophy0", -1), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("Trophy1", 0), 0) << "no trophy for fourth place";
     EXPECT_EQ(engine::Prefs::GetInt("FirstPlay0", 0), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("FirstPlay1", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("PP", 0), 1);
     GameData::Init();
     EXPECT_EQ(GameData::ChosenCar(), std::optional<std::string>("sedan"));

@@ -154,7 +154,7 @@ TEST_F(GameSettingsTest, ThePanelShowsTheSavedSettingsAndTheDrivingKeysWhenItOpe
     EXPECT_EQ(quality->text, "Low");
     EXPECT_EQ(controls->text,
               "throttle = up w\nbrake = down s\nsteer-left = left a\nsteer-right = right d\nhandbrake = space\n"
-              "boost = left-shift\ncamera = v tab\n");
+              "boost = left-shift\ncamera = v tab\nreset = r\n");
     EXPECT_EQ(changes, 0) << "showing the saved values is not a change";
 
     panel->SetQuality(-1);
