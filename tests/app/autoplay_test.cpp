@@ -58,14 +58,14 @@ TEST_F(Autoplay, PlaysTheWholeGameAndLeavesTheProgressOfAPlayThrough) {
 
     // What a player who played it would find saved: 5000 + 5 x 1000 from videos - 8000 for the
     // sedan - 1500 for the Sport wheels, then level 0's pay for third place twice over and
-    // level 1's for fourth place once.
+    // level 1's for first place once.
     ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data"));
-    EXPECT_EQ(engine::Prefs::GetInt("Money", -1), 500 + 2 * 10000 + 5000);
+    EXPECT_EQ(engine::Prefs::GetInt("Money", -1), 500 + 2 * 10000 + 20000);
     EXPECT_EQ(engine::Prefs::GetInt("OpenLevel1", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("OpenLevel2", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("OpenLevel3", 0), 0);
     EXPECT_EQ(engine::Prefs::GetInt("Trophy0", -1), 1);
-    EXPECT_EQ(engine::Prefs::GetInt("Trophy1", 0), 0) << "no trophy for fourth place";
+    EXPECT_EQ(engine::Prefs::GetInt("Trophy1", 0), 3) << "the gold trophy for first place";
     EXPECT_EQ(engine::Prefs::GetInt("FirstPlay0", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("FirstPlay1", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("PP", 0), 1);
