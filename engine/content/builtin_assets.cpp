@@ -8,16 +8,26 @@
 //       "floats": [{"name": "_Glossiness", "value": 0.6}], "mainTexture": {"asset": "textures/Grid"}}}
 //   {"type": "Mesh", "fields": {"shape": "box", "size": {"x": 1, "y": 1, "z": 1}}}
 //       shapes: box (size), cylinder (radius, width, segments), plane (width, depth),
-//       quad (width, height), carBody (length, width, height), ribbon (points, width)
+//       quad (width, height), roundedBox (size, edgeRadius), carBody (length, width, height,
+//       wheelBase, wheelRadius, wheelHeight, style), tyre (radius, width, segments),
+//       rim (radius, width, style: classic|spoke|sport|turbine, segments), ribbon (points, width)
 //   {"type": "Texture", "fields": {"pattern": "checker", "width": 64, "height": 64, "color": ...,
-//       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient
+//       "color2": ..., "cell": 8}}                 patterns: solid, checker, gradient,
+//       road (width: square size, seed, lanes), grass (width, seed), concrete (width, seed,
+//       color, color2 the seams, tiles), logo (width, height), colorWheel (width),
+//       symbol (width, kind: trophy|coin|paint|metallic|pearl|carbon|matte, color),
+//       plate (width, text),
+//       meshIcon (width, height, yaw, pitch, parts: [{"mesh", "colors", "position",
+//       "rotation", "scale"}]): a picture of meshes, as the UI's car and wheel icons
 //   {"type": "Sprite", "fields": {"texture": {"asset": "textures/Logo"}}}   or, with no texture,
 //       a solid sprite of "color", "width" and "height"
 //   {"type": "AudioClip", "fields": {"kind": "tone", "frequency": 880, "seconds": 0.1,
 //       "volume": 0.5, "waveform": 0, "attack": 0.005, "decay": 0.05}}
 //       kinds: tone, noise (brightness, seed), sweep (frequency to toFrequency), silence,
-//       and "parts": a list of such clips played one after another
+//       and "parts": a list of such clips played one after another, "layers": a list of such
+//       clips sounding together (a melody over a bass line, a squeal over tyre noise)
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +37,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_icon.h"
+#include "engine/render/procedural_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
@@ -68,6 +80,11 @@ struct MeshDescription {
     float radius = 0.5f, width = 1, depth = 1, height = 1, length = 1;
     int segments = 24;
     std::vector<Vector3> points;
+    // carBody: where the wheels sit and the cut of the glasshouse; rim: its design;
+    // roundedBox: the edge radius.
+    float wheelBase = 0, wheelRadius = 0, wheelHeight = 0.17f;
+    std::string style;
+    float edgeRadius = 0.02f;
     template <class F> void Fields(F&& f) {
         f("shape", shape);
         f("size", size);
@@ -78,6 +95,11 @@ struct MeshDescription {
         f("length", length);
         f("segments", segments);
         f("points", points);
+        f("wheelBase", wheelBase);
+        f("wheelRadius", wheelRadius);
+        f("wheelHeight", wheelHeight);
+        f("style", style);
+        f("edgeRadius", edgeRadius);
     }
 };
 
@@ -87,6 +109,13 @@ struct TextureDescription {
     Color color = Color::White();
     Color color2 = Color::Black();
     bool vertical = true;
+    int seed = 1;   // road, grass, concrete: the noise
+    int tiles = 0;  // concrete: slabs across
+    int lanes = 2;  // road: lanes between the edge lines
+    std::vector<MeshIconPart> parts;  // meshIcon: the meshes in the picture and the view
+    float yaw = -35, pitch = 15;
+    std::string kind;  // symbol: trophy, coin, or a finish
+    std::string text;  // plate: its letters
     template <class F> void Fields(F&& f) {
         f("pattern", pattern);
         f("width", width);
@@ -95,6 +124,14 @@ struct TextureDescription {
         f("color", color);
         f("color2", color2);
         f("vertical", vertical);
+        f("seed", seed);
+        f("tiles", tiles);
+        f("lanes", lanes);
+        f("parts", parts);
+        f("yaw", yaw);
+        f("pitch", pitch);
+        f("kind", kind);
+        f("text", text);
     }
 };
 
@@ -119,6 +156,7 @@ struct ClipDescription {
     float attack = 0.005f, decay = 0.005f;
     int seed = 1;
     std::vector<ClipDescription> parts;
+    std::vector<ClipDescription> layers;
     template <class F> void Fields(F&& f) {
         f("kind", kind);
         f("frequency", frequency);
@@ -131,6 +169,7 @@ struct ClipDescription {
         f("decay", decay);
         f("seed", seed);
         f("parts", parts);
+        f("layers", layers);
     }
 };
 
@@ -148,6 +187,15 @@ std::string Leaf(const std::string& path) {
 }
 
 AudioClipPtr MakeClip(const std::string& name, const ClipDescription& d, std::string& error) {
+    if (!d.layers.empty()) {
+        std::vector<AudioClipPtr> layers;
+        for (const auto& l : d.layers) {
+            AudioClipPtr layer = MakeClip(name, l, error);
+            if (!layer) return nullptr;
+            layers.push_back(std::move(layer));
+        }
+        return AudioClip::Mix(name, layers);
+    }
     if (!d.parts.empty()) {
         std::vector<AudioClipPtr> parts;
         for (const auto& p : d.parts) {
@@ -191,7 +239,27 @@ const bool g_registered = [] {
         if (d.shape == "cylinder") return MeshBuilder::Cylinder(d.radius, d.width, d.segments);
         if (d.shape == "plane") return MeshBuilder::Plane(d.width, d.depth);
         if (d.shape == "quad") return MeshBuilder::Quad(d.width, d.height);
-        if (d.shape == "carBody") return MeshBuilder::CarBody(d.length, d.width, d.height);
+        if (d.shape == "roundedBox") return MeshBuilder::RoundedBox(d.size, d.edgeRadius);
+        if (d.shape == "carBody") {
+            CarBodyShape shape;
+            shape.length = d.length;
+            shape.width = d.width;
+            shape.height = d.height;
+            shape.wheelBase = d.wheelBase;
+            shape.wheelRadius = d.wheelRadius;
+            shape.wheelHeight = d.wheelHeight;
+            if (!d.style.empty()) shape.style = d.style;
+            return MeshBuilder::CarBody(shape);
+        }
+        if (d.shape == "tyre") return MeshBuilder::Tyre(d.radius, d.width, d.segments);
+        if (d.shape == "rim") {
+            static const std::pair<const char*, RimStyle> styles[] = {
+                {"classic", RimStyle::Classic}, {"spoke", RimStyle::Spoke}, {"sport", RimStyle::Sport}, {"turbine", RimStyle::Turbine}};
+            for (const auto& [name, style] : styles)
+                if (d.style == name) return MeshBuilder::Rim(d.radius, d.width, style, d.segments);
+            error = "content/" + path + ".json: unknown rim style '" + d.style + "' (classic, spoke, sport, turbine)";
+            return nullptr;
+        }
         if (d.shape == "ribbon") return MeshBuilder::Ribbon(d.points, d.width);
         error = "content/" + path + ".json: unknown mesh shape '" + d.shape + "'";
         return nullptr;
@@ -202,6 +270,24 @@ const bool g_registered = [] {
         if (d.pattern == "solid") return Texture::Solid(Leaf(path), d.width, d.height, d.color);
         if (d.pattern == "checker") return Texture::Checker(Leaf(path), d.width, d.height, d.cell, d.color, d.color2);
         if (d.pattern == "gradient") return Texture::Gradient(Leaf(path), d.width, d.height, d.color, d.color2, d.vertical);
+        const auto seed = static_cast<uint32_t>(d.seed);
+        if (d.pattern == "road") {
+            RoadTextureLayout layout;
+            layout.lanes = std::clamp(d.lanes, 1, 8);
+            return ProceduralTexture::Road(Leaf(path), d.width, seed, layout);
+        }
+        if (d.pattern == "grass") return ProceduralTexture::Grass(Leaf(path), d.width, seed);
+        if (d.pattern == "concrete") return ProceduralTexture::Concrete(Leaf(path), d.width, seed, d.color, d.color2, d.tiles);
+        if (d.pattern == "logo") return ProceduralTexture::Logo(Leaf(path), d.width, d.height);
+        if (d.pattern == "colorWheel") return ProceduralTexture::ColorWheel(Leaf(path), d.width);
+        if (d.pattern == "plate") return ProceduralTexture::Plate(Leaf(path), d.width, d.text);
+        if (d.pattern == "symbol") return ProceduralTexture::Symbol(Leaf(path), d.width, d.kind, d.color);
+        if (d.pattern == "meshIcon") {
+            MeshIconView view;
+            view.yaw = d.yaw;
+            view.pitch = d.pitch;
+            return MeshIcon::Render(Leaf(path), d.width, d.height, d.parts, view);
+        }
         error = "content/" + path + ".json: unknown texture pattern '" + d.pattern + "'";
         return nullptr;
     });

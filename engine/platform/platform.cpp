@@ -422,6 +422,13 @@ ScreenshotResult Platform::Screenshot(Runtime& runtime, const std::filesystem::p
 }
 
 bool Platform::QuitRequested() const { return impl_->quit; }
+void Platform::RequestQuit() { impl_->quit = true; }
+bool Platform::SetFullscreen(bool fullscreen) {
+    if (!impl_->window) return true;  // headless: no window to change
+    if (!impl_->window->SetFullscreen(fullscreen)) return false;
+    impl_->UpdateGeometry();
+    return true;
+}
 bool Platform::Paused() const { return !impl_->focused; }
 int Platform::width() const { return impl_->width; }
 int Platform::height() const { return impl_->height; }

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace engine {
+namespace {
+constexpr const char* LOG = "platform";
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -75,5 +81,11 @@ int Window::RefreshRate() const {
 }
 
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+bool Window::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    Log::Warning(LOG, std::string(fullscreen ? "Cannot go fullscreen: " : "Cannot leave fullscreen: ") + SDL_GetError());
+    return false;
+}
 
 }  // namespace engine

@@ -172,3 +172,35 @@ TEST_F(WindowPlatformTest, ClosingTheWindowAsksToQuit) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(WindowPlatformTest, GoesFullscreenAndBackAndAQuitRequestEndsTheLoop) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    if (!platform.SetFullscreen(true)) GTEST_SKIP() << "this video driver has no fullscreen: " << SDL_GetError();
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_TRUE(platform.SetFullscreen(false));
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+
+    EXPECT_FALSE(platform.QuitRequested());
+    platform.RequestQuit();
+    EXPECT_TRUE(platform.QuitRequested());
+}
+
+TEST(HeadlessPlatform, FullscreenChangesNothingAndAQuitRequestHolds) {
+    Platform platform;
+    PlatformOptions options;
+    options.headless = true;
+    std::string error;
+    ASSERT_TRUE(platform.Init(options, &error)) << error;
+    EXPECT_TRUE(platform.SetFullscreen(true));
+    EXPECT_EQ(platform.width(), 1280);
+    platform.RequestQuit();
+    EXPECT_TRUE(platform.QuitRequested());
+    platform.Shutdown();
+}
+
+}  // namespace
+}  // namespace engine
