@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/icon.h"
 #include "app/options.h"
 #include "app/saved_progress.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/navigation.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/market.h"
+#include "game/garage/game_settings.h"
 #include "packages/adsdk/ad_overlay.h"
 #include "packages/vehicle/control_bindings.h"
 
@@ -70,7 +72,25 @@ struct Launch {
     int firstScene = 0;
     bool headless = false;
     std::optional<Market> market;
+    bool scripted = false;                     // a script runs: --script or --autoplay
+    std::string scriptName;                    // for messages
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<uint32_t> seed;
 };
+
+// The seed of the play-through when --seed does not give one: every autoplay run is the same run.
+constexpr uint32_t AUTOPLAY_SEED = 1;
+
+// A fresh folder for one play-through's saved progress, so the player's own is never touched:
+// $TMPDIR/camber-autoplay-XXXXXX. Empty when none can be made.
+std::optional<std::filesystem::path> FreshAutoplayFolder() {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) base = "/tmp";
+    std::string pattern = (base / "camber-autoplay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::nullopt;
+    return std::filesystem::path(pattern);
+}
 
 // Checks the options against the build list and reads the whole script before anything runs, so
 // a malformed line fails at once. Returns an exit status when the run ends here.
@@ -95,12 +115,37 @@ std::optional<int> CheckLaunch(const Options& o, ScriptRunner& script, Launch& l
     if (o.market) launch.market = ParseMarket(*o.market);
     if (o.market && !launch.market)
         return UsageError("option --market: '" + *o.market + "' is not GooglePlay, Amazon or AppStore");
+    launch.dataDir = o.dataDir;
+    launch.seed = o.seed;
+    if (o.autoplay && o.script) return UsageError("options --autoplay and --script cannot be used together");
     if (o.script) {
         std::string error = script.Load(*o.script);
         if (!error.empty()) {
             std::fprintf(stderr, "camber: %s\n", error.c_str());
             return 1;
         }
+        launch.scripted = true;
+        launch.scriptName = o.script->string();
+    }
+    if (o.autoplay) {
+        std::string error = script.LoadText(AutoplayScript(), AUTOPLAY_SCRIPT_NAME);
+        if (!error.empty()) {  // the script is built in: only a broken build gets here
+            std::fprintf(stderr, "camber: %s\n", error.c_str());
+            return 1;
+        }
+        launch.scripted = true;
+        launch.scriptName = AUTOPLAY_SCRIPT_NAME;
+        if (!launch.seed) launch.seed = AUTOPLAY_SEED;
+        if (!launch.dataDir) {
+            launch.dataDir = FreshAutoplayFolder();
+            if (!launch.dataDir) {
+                std::fprintf(stderr, "camber: no folder for the play-through's progress; give one with --data-dir\n");
+                return 1;
+            }
+        }
+        std::printf("Playing the whole game unattended (seed %u, progress in %s)\n",
+                    static_cast<unsigned>(*launch.seed), launch.dataDir->c_str());
+        std::fflush(stdout);
     }
     launch.headless = o.headless;
     if (!launch.headless && !DisplayAvailable()) {
@@ -115,7 +160,7 @@ std::optional<int> CheckLaunch(const Options& o, ScriptRunner& script, Launch& l
 std::optional<int> BootSystems(const Options& o, const Launch& launch, engine::Platform& platform,
                                std::string& platformError) {
     const bool headless = launch.headless;
-    std::filesystem::path dataDir = engine::DataDirectory::Resolve(o.dataDir);
+    std::filesystem::path dataDir = engine::DataDirectory::Resolve(launch.dataDir);
     StartLogFile(dataDir);
     if (!OpenSavedProgress(dataDir, headless)) return 1;
     ShowSaveFailures();
@@ -124,12 +169,13 @@ std::optional<int> BootSystems(const Options& o, const Launch& launch, engine::P
     vehicle::ControlBindings::LoadFile(dataDir / "controls.txt");
     engine::Application::SetHeadless(headless);
     AdsManager::SetMarketOverride(launch.market);
-    if (o.seed) engine::Random::InitState(*o.seed);
+    if (launch.seed) engine::Random::InitState(*launch.seed);
 
     engine::PlatformOptions platformOptions;
     platformOptions.headless = headless;
     platformOptions.windowed = o.windowMode == WindowMode::Windowed;
-    platformOptions.fullscreen = o.windowMode == WindowMode::Fullscreen;
+    // Without --windowed or --fullscreen the settings panel's choice holds.
+    platformOptions.fullscreen = o.windowMode ? o.windowMode == WindowMode::Fullscreen : GameSettings::Fullscreen();
     if (o.size) {
         platformOptions.width = o.size->width;
         platformOptions.height = o.size->height;
@@ -152,6 +198,7 @@ std::optional<int> BootSystems(const Options& o, const Launch& launch, engine::P
 
     // Headless runs never open a sound device: they play in time on the silent backend.
     engine::Audio::Init(engine::AudioInit{.tryDevice = !headless, .mute = o.mute});
+    GameSettings::ApplyAudio();  // the saved volumes and sound switch, before anything plays
     return std::nullopt;
 }
 
@@ -187,24 +234,28 @@ void WireRuntime(engine::Runtime& runtime, engine::Platform& platform, ScriptRun
 //   4. frame           (Runtime::RunFrame, the frame order of runtime.cpp)
 //   5. audio update
 //   6. present         (the drawn frame shown in the window)
-int RunFrames(const Options& o, bool headless, engine::Platform& platform, engine::Runtime& runtime,
+int RunFrames(const Options& o, const Launch& launch, engine::Platform& platform, engine::Runtime& runtime,
               ScriptRunner& script) {
+    const bool headless = launch.headless;
+    const bool scripted = launch.scripted;
     const bool limited = o.frames || o.seconds;
     double seconds = o.seconds.value_or(-1.0);
     if (!limited && headless) {
-        seconds = o.script ? SCRIPT_SECONDS_LIMIT : DEFAULT_HEADLESS_SECONDS;
-        if (!o.script) engine::Log::InfoFormat(LOG, "Headless run of {0} seconds of game time", seconds);
+        seconds = scripted ? SCRIPT_SECONDS_LIMIT : DEFAULT_HEADLESS_SECONDS;
+        if (!scripted) engine::Log::InfoFormat(LOG, "Headless run of {0} seconds of game time", seconds);
     }
     for (int64_t frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) break;
         if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= seconds) break;
-        if (platform.QuitRequested() || engine::Application::QuitRequested() || script.QuitRequested()) break;
-        if (o.script && script.Finished() && !limited) break;
+        // The game's own quit (the quit panel's yes) ends the run as closing the window does.
+        if (engine::Application::QuitRequested()) platform.RequestQuit();
+        if (platform.QuitRequested() || script.QuitRequested()) break;
+        if (scripted && script.Finished() && !limited) break;
         if (!headless && platform.Paused()) {  // no focus: the game waits
             platform.WaitEvents(100);
             continue;
         }
-        if (o.script) {
+        if (scripted) {
             script.Step(runtime);
             if (script.Failed()) return 1;  // the runner has logged the line and what went wrong
         }
@@ -212,8 +263,10 @@ int RunFrames(const Options& o, bool headless, engine::Platform& platform, engin
         engine::Audio::Update();
         if (!headless) platform.Present();
     }
-    if (o.script && !script.Finished() && !script.QuitRequested()) {
-        engine::Log::Error(LOG, o.script->string() + ": the run stopped before the script ended");
+    if (scripted && platform.QuitRequested() && script.AwaitsQuit()) {
+        engine::Log::Info(LOG, launch.scriptName + ": the game quit, as the script expected");
+    } else if (scripted && !script.Finished() && !script.QuitRequested()) {
+        engine::Log::Error(LOG, launch.scriptName + ": the run stopped before the script ended");
         return 1;
     }
     return 0;
@@ -282,7 +335,7 @@ int RunApp(int argc, char** argv) {
                                 engine::BuildList::NameOf(launch.firstScene), engine::BuildList::Count());
         runtime.LoadScene(std::move(scene));
 
-        status = RunFrames(o, launch.headless, platform, runtime, script);
+        status = RunFrames(o, launch, platform, runtime, script);
         status = FinishRun(o, platform, runtime, platformError, status);
     }
 

@@ -138,6 +138,8 @@ std::string ApplyOption(Argument& in, Options& o) {
             return "option --fps-cap: '" + v + "' is not a whole number of frames per second from 1 to " +
                         std::to_string(MAX_FPS_CAP);
         o.fpsCap = n;
+    } else if (arg == "--autoplay") {
+        if (!in.Flag(o.autoplay)) return "option --autoplay takes no value";
     } else if (arg == "--mute") {
         if (!in.Flag(o.mute)) return "option --mute takes no value";
     } else {

@@ -33,6 +33,7 @@ struct Options {
     std::optional<WindowSize> size;                   // window size in pixels
     std::optional<int> fpsCap;                        // frames per second at most, 1..1000
     bool mute = false;                                // no sound at all
+    bool autoplay = false;                            // the built-in play-through
 };
 
 struct ParseResult {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -134,6 +136,19 @@ std::optional<std::string> GameDataAsText(const std::string& key) {
     return FloatText(GameData::GetFloat(key, 0.0f));
 }
 
+// Seconds of the machine's steady clock, for the summary's wall time.
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Seconds as "95.2 s".
+std::string SecondsText(double seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f s", seconds);
+    return buffer;
+}
+
 // The key of a menu key name, or nullopt.
 std::optional<engine::KeyCode> MenuKeyCode(const std::string& name) {
     if (name == "up") return engine::KeyCode::UpArrow;
@@ -169,6 +184,13 @@ const std::vector<CommandShape>& Shapes() {
         {"hold", ScriptOp::Hold, {"a key", "a number of seconds"}},
         {"expect-near", ScriptOp::ExpectNear, {"an object path", "X", "Y", "Z", "a radius in metres"}},
         {"autodrive", ScriptOp::Autodrive, {"on or off"}},
+        {"wait-for", ScriptOp::WaitFor, {"an object path", "a number of seconds"}},
+        {"step", ScriptOp::Step, {"a text"}},
+        {"note", ScriptOp::Note, {"a label", "an object path"}},
+        {"note-pref", ScriptOp::NotePref, {"a label", "a preference key"}},
+        {"summary", ScriptOp::Summary, {}},
+        {"expect-quit", ScriptOp::ExpectQuit, {"a number of seconds"}},
+        {"expect-shown", ScriptOp::ExpectShown, {"a text"}},
     };
     return shapes;
 }
@@ -286,8 +308,38 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
             if (auto e = needPath(); !e.empty()) return e;
             return ParseExpectNear({arg(1), arg(2), arg(3), arg(4)}, command);
         }
+        case ScriptOp::ExpectShown:
+            command.text = arg(0);
+            if (command.text.empty()) return "expect-shown needs a text";
+            break;
+        case ScriptOp::ExpectQuit:
+            if (!ParseFinite(arg(0), command.seconds) || command.seconds < 0)
+                return "expect-quit: " + Quote(arg(0)) + " is not a number of seconds";
+            break;
+        case ScriptOp::WaitFor:
+            if (auto e = needPath(); !e.empty()) return e;
+            if (!ParseFinite(arg(1), command.seconds) || command.seconds < 0)
+                return "wait-for: " + Quote(arg(1)) + " is not a number of seconds";
+            break;
+        case ScriptOp::Step:
+            command.text = arg(0);
+            if (command.text.empty()) return "step needs a text";
+            break;
+        case ScriptOp::Note:
+            command.text = arg(0);
+            if (command.text.empty()) return "note needs a label";
+            command.target = arg(1);
+            if (!ValidPath(command.target)) return "note: " + Quote(command.target) + " is not an object path";
+            break;
+        case ScriptOp::NotePref:
+            command.text = arg(0);
+            if (command.text.empty()) return "note-pref needs a label";
+            command.target = arg(1);
+            if (command.target.empty()) return "note-pref needs a preference key";
+            break;
         case ScriptOp::AdSkip:
         case ScriptOp::Quit:
+        case ScriptOp::Summary:
             break;
         case ScriptOp::Autodrive:
             if (arg(0) == "on") command.flag = true;
@@ -391,6 +443,11 @@ std::string ScriptRunner::LoadText(std::string_view text, std::string name) {
     error_.clear();
     loaded_ = false;
     heldKeys_.clear();
+    notes_.clear();
+    stepsReached_ = 0;
+    stepCount_ = 0;
+    hasSummary_ = false;
+    wallStart_ = -1;
 
     // Editors on some systems start a text file with a byte order mark.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -418,6 +475,8 @@ std::string ScriptRunner::LoadText(std::string_view text, std::string name) {
             error_ = name_ + ":" + std::to_string(lineNumber) + ": " + problem;
             break;
         }
+        if (command.op == ScriptOp::Step) ++stepCount_;
+        if (command.op == ScriptOp::Summary) hasSummary_ = true;
         commands_.push_back(std::move(command));
     }
     if (!error_.empty()) {
@@ -456,6 +515,7 @@ void ScriptRunner::NoteSceneChange(engine::Runtime& runtime) {
 
 void ScriptRunner::Step(engine::Runtime& runtime) {
     if (!loaded_ || finished_) return;
+    if (wallStart_ < 0) wallStart_ = WallSeconds();
     NoteSceneChange(runtime);
     ReleaseHeldKeys(runtime);
     ++steps_;
@@ -464,6 +524,7 @@ void ScriptRunner::Step(engine::Runtime& runtime) {
         Progress progress = Run(command, runtime);
         if (progress == Progress::Failed) {
             finished_ = true;
+            PrintSummaryOnFailure(runtime);
             return;
         }
         if (quit_) {
@@ -526,6 +587,27 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
             const std::string problem = vehicle::SetAutodrive(runtime, command.flag);
             return problem.empty() ? Progress::Done : Fail(command, problem);
         }
+        case ScriptOp::WaitFor: return RunWaitFor(command, runtime);
+        case ScriptOp::ExpectShown: return RunExpectShown(command, runtime);
+        case ScriptOp::ExpectQuit: {
+            // The host ends the run when the game quits; reaching the end of the time means it did not.
+            const double now = runtime.clock().Now();
+            if (phase_ == 0) waitStart_ = now;
+            if (now - waitStart_ >= command.seconds - WAIT_EPSILON)
+                return Fail(command, "the game did not quit within " + SecondsText(command.seconds));
+            return Progress::NextFrame;
+        }
+        case ScriptOp::Step:
+            ++stepsReached_;
+            std::printf("Step %d: %s\n", stepsReached_, command.text.c_str());
+            std::fflush(stdout);
+            return Progress::Done;
+        case ScriptOp::Note:
+        case ScriptOp::NotePref: return RunNote(command, runtime);
+        case ScriptOp::Summary:
+            std::fputs(SummaryText(runtime).c_str(), stdout);
+            std::fflush(stdout);
+            return Progress::Done;
     }
     return Progress::Done;
 }
@@ -729,6 +811,99 @@ ScriptRunner::Progress ScriptRunner::RunExpectNear(const ScriptCommand& command,
                                  ", found " + point(at) + ", " + FloatText(off) + " away");
     }
     return Progress::Done;
+}
+
+}  // namespace camber
+
+namespace camber {
+
+ScriptRunner::Progress ScriptRunner::RunWaitFor(const ScriptCommand& command, engine::Runtime& runtime) {
+    const double now = runtime.clock().Now();
+    if (phase_ == 0) waitStart_ = now;
+    engine::SceneObject* object = Resolve(runtime, command.target);
+    if (object && object->activeInHierarchy()) return Progress::Done;
+    if (now - waitStart_ >= command.seconds - WAIT_EPSILON)
+        return Fail(command, std::string(object ? "still inactive" : "still missing") + " after " +
+                                 SecondsText(now - waitStart_));
+    return Progress::NextFrame;
+}
+
+ScriptRunner::Progress ScriptRunner::RunNote(const ScriptCommand& command, engine::Runtime& runtime) {
+    std::optional<std::string> value;
+    if (command.op == ScriptOp::NotePref) {
+        value = PrefAsText(command.target);
+        if (!value) value = "(none)";
+    } else {
+        engine::SceneObject* object = Resolve(runtime, command.target);
+        if (!object) return Fail(command, "no such object");
+        value = TextOf(*object);
+        if (!value) return Fail(command, "the object shows no text");
+    }
+    notes_.emplace_back(command.text, *value);
+    return Progress::Done;
+}
+
+std::string ScriptRunner::SummaryText(engine::Runtime& runtime) const {
+    std::vector<std::pair<std::string, std::string>> rows = notes_;
+    rows.emplace_back("steps", std::to_string(stepsReached_) + " of " + std::to_string(stepCount_));
+    rows.emplace_back("simulated time", SecondsText(runtime.clock().Now()));
+    rows.emplace_back("wall time", SecondsText(wallStart_ < 0 ? 0.0 : WallSeconds() - wallStart_));
+    rows.emplace_back("result", Failed() ? "FAILED: " + error_ : "every check held");
+    size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, row.first.size());
+    std::string out = "Summary\n";
+    for (const auto& [label, value] : rows) {
+        out += "  " + label + std::string(width - label.size() + 2, ' ') + value + "\n";
+    }
+    return out;
+}
+
+void ScriptRunner::PrintSummaryOnFailure(engine::Runtime& runtime) {
+    if (!hasSummary_) return;
+    std::fputs(SummaryText(runtime).c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace camber
+
+namespace camber {
+
+bool ScriptRunner::AwaitsQuit() const {
+    // The line that makes the game quit (a tap on a quit button) may still be finishing its
+    // frames when the game quits: the line after it counts too.
+    if (!loaded_ || finished_) return false;
+    for (size_t i = next_; i < commands_.size() && i <= next_ + 1; ++i)
+        if (commands_[i].op == ScriptOp::ExpectQuit) return true;
+    return false;
+}
+
+}  // namespace camber
+
+namespace camber {
+
+ScriptRunner::Progress ScriptRunner::RunExpectShown(const ScriptCommand& command, engine::Runtime& runtime) {
+    const engine::Vector2 screen = engine::Canvas::ScreenSize();
+    std::vector<std::string> shown;
+    for (const engine::ui::UiElement& element : engine::ui::CollectGraphics(runtime)) {
+        const auto* label = dynamic_cast<const engine::Text*>(element.graphic);
+        if (!label || label->text.empty()) continue;
+        // Seen: not faded out and at least partly on the screen.
+        if (!(label->DisplayColor().a * element.group.alpha > 0.01f)) continue;
+        const engine::Rect& r = element.rect;
+        if (r.xMax() <= 0 || r.yMax() <= 0 || r.x >= screen.x || r.y >= screen.y) continue;
+        if (label->text.find(command.text) != std::string::npos) return Progress::Done;
+        shown.push_back(label->text);
+    }
+    std::string list;
+    for (const std::string& text : shown) {
+        if (list.size() > 200) {
+            list += ", ...";
+            break;
+        }
+        list += (list.empty() ? "" : ", ") + Quote(text);
+    }
+    return Fail(command, "no label on screen shows " + Quote(command.text) + " (shown: " +
+                             (list.empty() ? "none" : list) + ")");
 }
 
 }  // namespace camber

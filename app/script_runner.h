@@ -23,6 +23,19 @@
 //   expect-data KEY VALUE         a game data store value as text (integer, float or text alike)
 //   screenshot FILE.png           through the hook the host sets
 //   autodrive on|off              the player's car drives itself along the scene's road path
+//   wait-for OBJECT-PATH SECONDS  waits until the object is active, failing after SECONDS of
+//                                 the frame clock (a race's results, a scene that loads)
+//   step "TEXT"                   prints "Step N: TEXT" on stdout: where a play-through is
+//   note "LABEL" OBJECT-PATH      keeps the object's text for the summary under LABEL
+//   note-pref "LABEL" KEY         keeps a saved preference's value for the summary
+//   summary                       prints the table of the notes, the steps, simulated and wall
+//                                 time on stdout; a script that holds a summary prints it also
+//                                 when a line fails, marked with the line
+//   expect-shown "TEXT"           a label drawn on screen now holds TEXT (active, not faded out,
+//                                 inside the screen): what a player sees, whichever object it is
+//   expect-quit SECONDS           the game quits by itself (its quit button) within SECONDS:
+//                                 the run then ends with success; written right after the line
+//                                 that makes it quit
 //   quit                          ends the run with success
 //
 // An object path is the object names from a scene root, joined by '/' ("Canvas/Panel/Accept");
@@ -44,6 +57,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -75,6 +89,13 @@ enum class ScriptOp {
     Hold,
     ExpectNear,
     Autodrive,
+    WaitFor,
+    Step,
+    Note,
+    NotePref,
+    Summary,
+    ExpectQuit,
+    ExpectShown,
 };
 
 struct ScriptCommand {
@@ -82,7 +103,7 @@ struct ScriptCommand {
     int line = 0;          // 1-based line in the script file
     std::string word;      // the command word as written ("expect-text")
     std::string target;    // object path, preference key or screenshot file
-    std::string text;      // expected or typed text, expected preference value
+    std::string text;      // expected or typed text, expected preference value; step and note labels
     double seconds = 0;    // wait; the expected number of expect-value
     engine::Vector2 delta{};  // drag, pixels
     bool flag = false;     // expect-active
@@ -120,12 +141,23 @@ public:
     bool Failed() const { return !error_.empty(); }
     // True when the script ended with its own quit command.
     bool QuitRequested() const { return quit_; }
+    // True while the running command is expect-quit: a game that quits now does as the script
+    // expects.
+    bool AwaitsQuit() const;
     // 0 while running or after success, 1 after a failure.
     int ExitCode() const { return Failed() ? 1 : 0; }
     // The failure message ("file:line: ..."), empty without a failure.
     const std::string& Error() const { return error_; }
 
     const std::vector<ScriptCommand>& Commands() const { return commands_; }
+
+    // What the summary command prints: one row per note, then the steps, the simulated and the
+    // wall time, and the failed line when there is one.
+    std::string SummaryText(engine::Runtime& runtime) const;
+    // The notes kept so far, label and value, in script order.
+    const std::vector<std::pair<std::string, std::string>>& Notes() const { return notes_; }
+    // Step lines the script has reached.
+    int StepsReached() const { return stepsReached_; }
 
     // The object at a path ("Canvas/Panel/Accept"), active or not, in the current scene and then
     // among the objects kept across loads; nullptr when there is none.
@@ -149,6 +181,11 @@ private:
     Progress RunScreenshot(const ScriptCommand& command);
     Progress RunHold(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectNear(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunWaitFor(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunNote(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunExpectShown(const ScriptCommand& command, engine::Runtime& runtime);
+    // Prints the summary on stdout when the script holds a summary command.
+    void PrintSummaryOnFailure(engine::Runtime& runtime);
     // Lets go of held keys whose time is up.
     void ReleaseHeldKeys(engine::Runtime& runtime);
 
@@ -174,6 +211,11 @@ private:
         double releaseAt = 0;   // frame clock reading
     };
     std::vector<HeldKey> heldKeys_;
+    std::vector<std::pair<std::string, std::string>> notes_;
+    int stepsReached_ = 0;
+    int stepCount_ = 0;          // step lines in the script
+    bool hasSummary_ = false;    // the script holds a summary command
+    double wallStart_ = -1;      // steady clock seconds at the first Step; -1 before it
     bool loaded_ = false;
     bool finished_ = false;
     bool quit_ = false;

@@ -36,8 +36,10 @@ constexpr OptionDoc OPTIONS[] = {
      "Start in this scene of the build list, by name or by index (0 the start screen, 1 the "
      "garage), instead of the start screen."},
     {"--script", nullptr, "FILE",
-     "Play the automation script FILE against the game, one command a line (wait, tap, drag, "
-     "type, key, ad, expect-text, expect-active, expect-pref, screenshot, quit). The run ends "
+     "Play the automation script FILE against the game, one command a line (wait, wait-for, "
+     "tap, drag, type, key, hold, ad, autodrive, expect-text, expect-active, expect-pref, "
+     "expect-data, expect-shown, expect-quit, step, note, note-pref, summary, screenshot, quit; "
+     "the README lists them). The run ends "
      "with the script, or after an hour of game time at the latest; a malformed line or a failed "
      "expectation stops it with exit code 1."},
     {"--market", nullptr, "NAME",
@@ -58,6 +60,15 @@ constexpr OptionDoc OPTIONS[] = {
      "without focus waits; a paused game draws a few frames a second until a key or the mouse "
      "moves."},
     {"--mute", nullptr, nullptr, "No sound at all; no sound device is opened."},
+    {"--autoplay", nullptr, nullptr,
+     "Play the whole game unattended: the consent question, free coins by video, a car bought "
+     "and tuned (an option paid with money, a free one, one unlocked by video), the level "
+     "select, level 0 and then level 1 raced to the finish by the car driving itself, the "
+     "double reward, back to the garage. Each step is printed as it goes, and a summary table "
+     "(places, money before and after, unlocks, trophies, simulated and wall time) ends the "
+     "run; the exit code is 0 only when every step's check held. Seed 1 unless --seed says, "
+     "and a fresh folder of its own for the progress unless --data-dir says. With --headless "
+     "it runs as fast as the computer allows. Not together with --script."},
     {"--help", "-h", nullptr, "Print this help and exit."},
     {"--version", nullptr, nullptr, "Print the version and exit."},
 };
@@ -73,7 +84,8 @@ constexpr TermDoc KEYS[] = {
     {"Shift", "Boost."},
     {"Space", "Handbrake."},
     {"P", "Pause the race."},
-    {"Escape", "Back: close the open panel or leave the screen."},
+    {"Escape", "Back: close the open panel or leave the screen; on the garage's menu, ask whether to "
+               "quit (Escape again keeps playing)."},
     {"Enter, Backspace", "While typing the number plate: finish it, delete its last letter."},
 };
 
@@ -90,7 +102,7 @@ constexpr TermDoc CONTROLLER[] = {
 constexpr TermDoc FILES[] = {
     {"$XDG_DATA_HOME/camber/prefs.sqlite3",
      "The saved progress: consent, money, cars bought, their tuning, unlocked levels and "
-     "trophies. Without XDG_DATA_HOME the folder is ~/.local/share/camber; --data-dir or "
+     "trophies, and the settings (volumes, sound, fullscreen, graphics quality). Without XDG_DATA_HOME the folder is ~/.local/share/camber; --data-dir or "
      "CAMBER_DATA_DIR choose another. Every change is written at once. A damaged file is moved "
      "aside as prefs.sqlite3.corrupt-<time>, never deleted, and the game starts afresh."},
     {"$XDG_DATA_HOME/camber/analytics.jsonl", "The game's events, one JSON record a line."},

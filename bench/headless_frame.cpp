@@ -9,8 +9,8 @@
 // ratio stays within (dispatch + 0.1 us x N) / dispatch.
 //
 // Also a scene switch (every object of the old scene destroyed, the new one woken) of N objects,
-// without and with routines running on some of them: linear when the cost per object at 10k
-// stays within 1.5x the cost per object at 1k.
+// without and with routines running on some of them: linear when the cost per object at 200k
+// stays within 1.5x the cost per object at 100k.
 
 #include <benchmark/benchmark.h>
 
@@ -71,10 +71,11 @@ void HeadlessFrame(benchmark::State& state) {
     Fill(*scene, count, renderers);
     runtime.LoadScene(std::move(scene));
     runtime.RunFrame();  // Starts run here, outside the measurement
-    auto render = [&] { engine::UpdateVisibility(runtime, ASPECT); };
+    // The render slot holds the call itself, as the platform's does (no wrapper around it).
+    std::function<void()> render = [&runtime] { engine::UpdateVisibility(runtime, ASPECT); };
     // Each side sets the render slot once, outside its timing, then runs its frames.
-    auto frames = [&](std::function<void()> step) {
-        return [&runtime, step](int reps) {
+    auto frames = [&](const std::function<void()>& step) {
+        return [&runtime, &step](int reps) {
             runtime.renderStep = step;
             const auto t0 = std::chrono::steady_clock::now();
             for (int i = 0; i < reps; ++i) runtime.RunFrame();
@@ -82,7 +83,8 @@ void HeadlessFrame(benchmark::State& state) {
         };
     };
     camber_bench::Comparison c;
-    for (auto _ : state) c = camber_bench::Compare(frames(render), frames(nullptr));
+    const std::function<void()> none;
+    for (auto _ : state) c = camber_bench::Compare(frames(render), frames(none));
     double goal = 1.1;
     if (renderers && c.bSeconds > 0) goal = (c.bSeconds + US_PER_RENDERER_GOAL * 1e-6 * count) / c.bSeconds;
     camber_bench::Report(state,
@@ -143,24 +145,29 @@ double SwitchSeconds(int count, bool routines) {
 
 void SceneSwitch(benchmark::State& state) {
     const bool routines = state.range(0) != 0;
+    // Both sizes well past the caches (a scene of 100k objects takes about 50 MB), so the
+    // per-object figure compares the work and not where the objects happen to fit: between 1k
+    // and 10k, or 10k and 100k, a scene leaves the caches and each object costs 2-3 times more
+    // for that alone. Twice the objects: a quadratic switch shows 2, a linear one 1.
+    constexpr int SMALL = 100000, LARGE = 200000;
     camber_bench::Comparison c;
     for (auto _ : state) {
-        // Per object: 10k objects against ten times 1k, alternating.
+        // Per object: the large scene against twice the small one, alternating in each round.
         c = camber_bench::Compare([&](int reps) {
             double s = 0;
-            for (int i = 0; i < reps; ++i) s += SwitchSeconds(10000, routines);
+            for (int i = 0; i < reps; ++i) s += SwitchSeconds(LARGE, routines);
             return s;
         }, [&](int reps) {
             double s = 0;
-            for (int i = 0; i < reps; ++i) s += 10 * SwitchSeconds(1000, routines);
+            for (int i = 0; i < reps; ++i) s += (LARGE / SMALL) * SwitchSeconds(SMALL, routines);
             return s;
         }, 7, 0.05);
     }
     camber_bench::Report(state,
-                         std::string("scene switch per object, 10k objects / 1k objects") +
+                         std::string("scene switch per object, 200k objects / 100k objects") +
                              (routines ? ", a waiting routine on every tenth" : ""),
                          c, 1.5);
-    state.counters["ms_10k"] = c.aSeconds * 1e3;
+    state.counters["ms_200k"] = c.aSeconds * 1e3;
 }
 BENCHMARK(SceneSwitch)->Arg(0)->Arg(1)->ArgName("routines")->Iterations(1)->Unit(benchmark::kMillisecond);
 

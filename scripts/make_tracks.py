@@ -112,9 +112,10 @@ def walls(poly, side_name, dist):
         a, b = line[i], line[(i + 1) % len(line)]
         length = math.dist(a, b)
         out.append({"id": f"wall{side_name}{i}", "name": f"Wall{side_name}{i}", "parent": "walls", "layer": 9,
-                    "transform": {"position": v3((a[0] + b[0]) / 2, 0.6, (a[1] + b[1]) / 2),
+                    # 3 m high: a car knocked into the wall on a bend cannot climb over it.
+                    "transform": {"position": v3((a[0] + b[0]) / 2, 1.5, (a[1] + b[1]) / 2),
                                   "rotation": v3(0, yaw(b[0] - a[0], b[1] - a[1]), 0),
-                                  "scale": v3(1, 1, length / 8.0)},
+                                  "scale": v3(1, 2.5, length / 8.0)},
                     "components": [{"type": "MeshFilter", "fields": {"sharedMesh": {"asset": "meshes/Track/Wall"}}},
                                    {"type": "MeshRenderer", "fields": {"sharedMaterials": [{"asset": "materials/Track/Wall"}]}},
                                    {"type": "BoxCollider", "fields": {"size": {"x": 0.5, "y": 1.2, "z": 8.0}, "friction": 0.2}}]})
@@ -173,18 +174,27 @@ def main():
     loop, loop_length, loop_cps = loop_track()
     write("templates/Track/Loop.json", loop)
     print("loop length", round(loop_length, 1), "m")
-    race = [copy.deepcopy(o) for o in level0 if not is_track(o)]
+    # Traffic is per level: its block is set for each level that has traffic below.
+    traffic = next((o for o in level0 if o["id"] == "traffic"), None)
+    race = [copy.deepcopy(o) for o in level0 if not is_track(o) and o["id"] != "traffic"]
     for n, look in LOOKS.items():
         loop_track_cps = loop_cps if look["track"] == "Loop" else None
-        write(f"scenes/Level{n}.json", level(n, look, race, loop if look["track"] == "Loop" else oval, loop_track_cps))
+        objects = level(n, look, race, loop if look["track"] == "Loop" else oval, loop_track_cps)
+        if look.get("traffic") and traffic:
+            block = copy.deepcopy(traffic)
+            fields = block["components"][0]["fields"]
+            fields["path"] = {"ref": "track/drivingLine", "component": "RoadPath"}
+            fields["night"] = look["night"]
+            objects.append(block)
+        write(f"scenes/Level{n}.json", objects)
 
 
 # How each new level looks: sky (the camera's clear colour), sun colour, strength and angle.
 LOOKS = {
-    1: {"name": "dusk", "track": "Oval", "sky": (0.78, 0.45, 0.32), "sun": (1.0, 0.55, 0.3), "sunIntensity": 0.8,
+    1: {"name": "dusk", "track": "Loop", "sky": (0.78, 0.45, 0.32), "sun": (1.0, 0.55, 0.3), "sunIntensity": 0.8,
         "sunAngle": (12, 70, 0), "night": False},
-    2: {"name": "night", "track": "Loop", "sky": (0.02, 0.025, 0.06), "sun": (0.35, 0.4, 0.65), "sunIntensity": 0.12,
-        "sunAngle": (35, 150, 0), "night": True},
+    2: {"name": "night", "track": "Oval", "sky": (0.02, 0.025, 0.06), "sun": (0.35, 0.4, 0.65), "sunIntensity": 0.12,
+        "sunAngle": (35, 150, 0), "night": True, "traffic": True},
     3: {"name": "police", "track": "Oval", "sky": (0.5, 0.62, 0.78), "sun": (1.0, 0.95, 0.88), "sunIntensity": 0.95,
         "sunAngle": (40, 20, 0), "night": False, "opponents": ["police", "police"]},
 }

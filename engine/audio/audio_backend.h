@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +87,20 @@ public:
     const VoiceSettings* Settings(VoiceId voice) const;
     // The active voices, oldest first.
     std::vector<VoiceId> ActiveVoices() const;
+    // The clip of an active voice; null when the voice is not active.
+    AudioClipPtr Clip(VoiceId voice) const;
+
+    // Every voice started, oldest first, with the settings it started with: what a test reads to
+    // know which sound was played and how loud. Only the latest START_LOG_LIMIT are kept, so a
+    // long silent run does not grow without end.
+    struct Started {
+        VoiceId voice = NO_VOICE;
+        std::string clip;  // the clip's name
+        VoiceSettings settings;
+    };
+    static constexpr std::size_t START_LOG_LIMIT = 512;
+    const std::vector<Started>& StartLog() const;
+    void ClearStartLog();
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
@@ -34,6 +35,14 @@ float AudioMixerGroup::EffectiveVolume() const {
         product *= std::isfinite(group->volume) ? std::clamp(group->volume, 0.0f, 1.0f) : 0.0f;
     }
     return product;
+}
+
+bool AudioMixerGroup::HeldByStoppedTime() const {
+    if (Time::TimeScale() != 0.0f) return false;
+    const AudioMixerGroup* group = this;
+    for (int depth = 0; group != nullptr && depth < MAX_DEPTH; ++depth, group = group->parent.get())
+        if (group->pauseWithGameTime) return true;
+    return false;
 }
 
 }  // namespace engine

@@ -61,7 +61,8 @@ AudioSource::Mix AudioSource::CurrentMix(float volumeScale) const {
         mix.pitch = AudioBackend::SanitizePitch(mix.pitch * DopplerPitch(dopplerLevel * blend, position, playback_.velocity,
                                                                          listener->position, listener->velocity));
     }
-    mix.paused = playback_.paused || (AudioListener::pause && !ignoreListenerPause);
+    mix.paused = playback_.paused || (AudioListener::pause && !ignoreListenerPause) ||
+                 (outputAudioMixerGroup && outputAudioMixerGroup->HeldByStoppedTime());
     return mix;
 }
 

@@ -29,6 +29,7 @@ struct NullAudioBackend::Impl {
     };
     std::unordered_map<VoiceId, Voice> voices;
     VoiceId nextId = 1;
+    std::vector<Started> startLog;
 
     Voice* Find(VoiceId id) {
         auto it = voices.find(id);
@@ -55,6 +56,9 @@ VoiceId NullAudioBackend::StartVoice(const AudioClipPtr& clip, const VoiceSettin
     voice.position = std::isfinite(settings.startSeconds) ? std::clamp<double>(settings.startSeconds, 0.0, length) : 0.0;
     VoiceId id = impl_->nextId++;
     if (impl_->nextId == NO_VOICE) impl_->nextId = 1;
+    if (impl_->startLog.size() >= START_LOG_LIMIT)
+        impl_->startLog.erase(impl_->startLog.begin(), impl_->startLog.begin() + START_LOG_LIMIT / 2);
+    impl_->startLog.push_back({id, clip->Name(), voice.settings});
     impl_->voices.emplace(id, std::move(voice));
     return id;
 }
@@ -94,6 +98,14 @@ std::vector<VoiceId> NullAudioBackend::ActiveVoices() const {
     std::sort(ids.begin(), ids.end());  // ids grow with each start
     return ids;
 }
+
+AudioClipPtr NullAudioBackend::Clip(VoiceId voice) const {
+    const auto* v = impl_->Find(voice);
+    return v ? v->clip : nullptr;
+}
+
+const std::vector<NullAudioBackend::Started>& NullAudioBackend::StartLog() const { return impl_->startLog; }
+void NullAudioBackend::ClearStartLog() { impl_->startLog.clear(); }
 
 void NullAudioBackend::Update(float unscaledDeltaSeconds) {
     const double dt = std::isfinite(unscaledDeltaSeconds) ? std::max(0.0f, unscaledDeltaSeconds) : 0.0;

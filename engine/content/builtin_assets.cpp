@@ -24,7 +24,8 @@
 //   {"type": "AudioClip", "fields": {"kind": "tone", "frequency": 880, "seconds": 0.1,
 //       "volume": 0.5, "waveform": 0, "attack": 0.005, "decay": 0.05}}
 //       kinds: tone, noise (brightness, seed), sweep (frequency to toFrequency), silence,
-//       and "parts": a list of such clips played one after another
+//       and "parts": a list of such clips played one after another, "layers": a list of such
+//       clips sounding together (a melody over a bass line, a squeal over tyre noise)
 
 #include <algorithm>
 #include <string>
@@ -155,6 +156,7 @@ struct ClipDescription {
     float attack = 0.005f, decay = 0.005f;
     int seed = 1;
     std::vector<ClipDescription> parts;
+    std::vector<ClipDescription> layers;
     template <class F> void Fields(F&& f) {
         f("kind", kind);
         f("frequency", frequency);
@@ -167,6 +169,7 @@ struct ClipDescription {
         f("decay", decay);
         f("seed", seed);
         f("parts", parts);
+        f("layers", layers);
     }
 };
 
@@ -184,6 +187,15 @@ std::string Leaf(const std::string& path) {
 }
 
 AudioClipPtr MakeClip(const std::string& name, const ClipDescription& d, std::string& error) {
+    if (!d.layers.empty()) {
+        std::vector<AudioClipPtr> layers;
+        for (const auto& l : d.layers) {
+            AudioClipPtr layer = MakeClip(name, l, error);
+            if (!layer) return nullptr;
+            layers.push_back(std::move(layer));
+        }
+        return AudioClip::Mix(name, layers);
+    }
     if (!d.parts.empty()) {
         std::vector<AudioClipPtr> parts;
         for (const auto& p : d.parts) {

@@ -46,12 +46,6 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view typeNam
     return it == types.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> ComponentRegistry::Names() {
-    std::vector<std::string> names;
-    for (const auto& [name, entry] : GetTables().types) names.push_back(name);
-    return names;
-}
-
 Component* ComponentRegistry::Create(SceneObject& object, std::string_view typeName) {
     const Entry* entry = Find(typeName);
     if (!entry) {

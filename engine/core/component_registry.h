@@ -51,8 +51,6 @@ public:
     // The first registration of a name is kept; a second one is logged and ignored.
     static void Register(Entry entry);
     static const Entry* Find(std::string_view typeName);
-    // Registered names, sorted.
-    static std::vector<std::string> Names();
 
     // Adds a component by type name; an unknown name is logged and gives nullptr.
     static Component* Create(SceneObject& object, std::string_view typeName);

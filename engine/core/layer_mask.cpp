@@ -41,11 +41,6 @@ int LayerMask::NameToLayer(std::string_view name) {
     return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) {
-    if (layer < 0 || layer >= LAYER_COUNT) return "";
-    return LayerNames()[layer];
-}
-
 void LayerMask::SetLayerName(int layer, std::string name) {
     if (layer < 0 || layer >= LAYER_COUNT) {
         Log::ErrorFormat(LOG, "Layer {0} is out of range 0..31; its name {1} is ignored", layer, name);

@@ -34,8 +34,6 @@ struct LayerMask {
     static LayerMask GetMask(std::initializer_list<std::string_view> layerNames);
     // -1 for an unknown name.
     static int NameToLayer(std::string_view name);
-    // "" for a layer without a name or out of range.
-    static std::string LayerToName(int layer);
     // Names a layer (0..31; out of range is logged and ignored).
     static void SetLayerName(int layer, std::string name);
 };

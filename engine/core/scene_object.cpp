@@ -233,50 +233,67 @@ void SceneObject::BroadcastHook(Hook hook) {
 
 namespace {
 
-// Components that may receive a contact: alive, on a live object active in the hierarchy.
-std::vector<Ref<Component>> ContactTargets(const SceneObject& object) {
-    std::vector<Ref<Component>> targets;
-    if (!object.Alive() || !object.activeInHierarchy()) return targets;
-    for (Component* c : object.Components()) targets.emplace_back(c);
-    return targets;
-}
+// The components of an object that may receive a contact, held by handle while they are told
+// (a hook may destroy its own or another component of the object): alive, on a live object
+// active in the hierarchy. Up to eight without allocating, as contacts come every step.
+class ContactTargets {
+public:
+    ContactTargets(const SceneObject& object, const std::vector<std::unique_ptr<Component>>& components) {
+        if (!object.Alive() || !object.activeInHierarchy()) return;
+        for (const auto& c : components) {
+            if (!c->Alive()) continue;
+            if (count_ < SMALL) small_[count_] = Ref<Component>(c.get());
+            else more_.emplace_back(c.get());
+            ++count_;
+        }
+    }
+    template <class F> void ForEach(F&& f) const {
+        for (size_t i = 0; i < count_; ++i) f(i < SMALL ? small_[i] : more_[i - SMALL]);
+    }
+
+private:
+    static constexpr size_t SMALL = 8;
+    Ref<Component> small_[SMALL];
+    std::vector<Ref<Component>> more_;
+    size_t count_ = 0;
+};
 
 template <class F>
-void SendContact(const SceneObject& object, F&& send) {
-    for (auto& ref : ContactTargets(object)) {
+void SendContact(const SceneObject& object, const std::vector<std::unique_ptr<Component>>& components, F&& send) {
+    ContactTargets(object, components).ForEach([&](const Ref<Component>& ref) {
         Component* c = ref.Get();
         if (c && object.activeInHierarchy()) send(*c);
-    }
+    });
 }
 
 }  // namespace
 
 void SceneObject::SendTriggerEnter(Collider& other) {
-    SendContact(*this, [&](Component& c) { c.OnTriggerEnter(other); });
+    SendContact(*this, components_, [&](Component& c) { c.OnTriggerEnter(other); });
 }
 void SceneObject::SendTriggerStay(Collider& other) {
-    SendContact(*this, [&](Component& c) { c.OnTriggerStay(other); });
+    SendContact(*this, components_, [&](Component& c) { c.OnTriggerStay(other); });
 }
 void SceneObject::SendTriggerExit(Collider& other) {
-    SendContact(*this, [&](Component& c) { c.OnTriggerExit(other); });
+    SendContact(*this, components_, [&](Component& c) { c.OnTriggerExit(other); });
 }
 void SceneObject::SendCollisionEnter(const Collision& collision) {
-    SendContact(*this, [&](Component& c) { c.OnCollisionEnter(collision); });
+    SendContact(*this, components_, [&](Component& c) { c.OnCollisionEnter(collision); });
 }
 void SceneObject::SendCollisionStay(const Collision& collision) {
-    SendContact(*this, [&](Component& c) { c.OnCollisionStay(collision); });
+    SendContact(*this, components_, [&](Component& c) { c.OnCollisionStay(collision); });
 }
 void SceneObject::SendCollisionExit(const Collision& collision) {
-    SendContact(*this, [&](Component& c) { c.OnCollisionExit(collision); });
+    SendContact(*this, components_, [&](Component& c) { c.OnCollisionExit(collision); });
 }
 
 void SceneObject::SendBecameVisible(bool visible) {
-    for (auto& ref : ContactTargets(*this)) {
+    ContactTargets(*this, components_).ForEach([&](const Ref<Component>& ref) {
         Component* c = ref.Get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->isActiveAndEnabled()) return;
         if (visible) c->OnBecameVisible();
         else c->OnBecameInvisible();
-    }
+    });
 }
 
 }  // namespace engine

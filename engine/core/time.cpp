@@ -94,7 +94,6 @@ void Time::BeginFrame(double realNow) {
     ++s.frameCount;
 }
 
-void Time::SetInFixedStep(bool inFixedStep) { S().inFixedStep = inFixedStep; }
 bool Time::InFixedStep() { return S().inFixedStep; }
 
 bool Time::BeginFixedStep() {

@@ -11,7 +11,6 @@
 //   Time::BeginFrame(clock.Now());
 //   while (Time::BeginFixedStep()) { FixedUpdate...; physics step...; }   // ends the fixed step
 //   ... Update, routines, LateUpdate, render, GUI ...
-// or, with its own fixed-step accumulator, SetInFixedStep(true/false) around each step.
 
 #include <cstdint>
 
@@ -54,8 +53,7 @@ public:
     // one counts as no time passing.
     static void BeginFrame(double realNow);
 
-    // Marks that a fixed step runs (DeltaTime() then reads FixedDeltaTime()).
-    static void SetInFixedStep(bool inFixedStep);
+    // Whether a fixed step runs (DeltaTime() then reads FixedDeltaTime()).
     static bool InFixedStep();
     // Fixed-step scheduling kept here so every runtime steps alike: returns true (and enters the
     // fixed step) while another physics step is due to catch FixedTime() up with GameTime();

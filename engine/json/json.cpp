@@ -276,10 +276,19 @@ inline std::uint64_t SpecialBytes(std::uint64_t x) {
     return ((x - ones * 0x20) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | x) & highs;
 }
 
-inline bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+// Bytes copied into a JSON string as they are: 0x20..0x7F but '"' and '\\'.
+constexpr std::array<bool, 256> MakePlain() {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[c] = c != '"' && c != '\\';
+    return t;
+}
+constexpr std::array<bool, 256> kPlain = MakePlain();
+inline bool IsPlain(unsigned char c) { return kPlain[c]; }
 
 // Writes text as a JSON string in one pass, straight into the string's buffer: plain bytes eight
-// at a time, the others escaped (invalid UTF-8 becomes U+FFFD).
+// at a time, the others escaped (invalid UTF-8 becomes U+FFFD). Once a window of eight holds a
+// byte to escape, the rest of that window goes byte by byte: in text where escapes come every few
+// bytes (JSON kept inside a string) that beats loading the window again after each one.
 void AppendEscaped(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -293,31 +302,15 @@ void AppendEscaped(std::string& out, std::string_view text) {
     char* base = out.data();
     char* o = base + start;
     *o++ = '"';
-    while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t x;
-            std::memcpy(&x, p, 8);
-            const std::uint64_t special = SpecialBytes(x);
-            std::memcpy(o, &x, 8);  // bytes past the plain ones are overwritten below
-            if (!special) {
-                o += 8;
-                p += 8;
-                continue;
-            }
-            const auto plain = static_cast<std::size_t>(__builtin_ctzll(special) / 8);
-            o += plain;
-            p += plain;
-        } else if (IsPlain(*p)) {
-            *o++ = static_cast<char>(*p++);
-            continue;
-        }
+    // Writes the byte at p, which is not plain, and moves past it.
+    auto escape = [&] {
         const unsigned char c = *p;
         if (c < 0x80 && kShortEscape[c]) {
             o[0] = '\\';
             o[1] = kShortEscape[c];
             o += 2;
             ++p;
-            continue;
+            return;
         }
         const auto at = static_cast<std::size_t>(o - base);
         const std::size_t need = at + 6 + 2 * static_cast<std::size_t>(end - p) + 1 + kSlack;
@@ -340,6 +333,30 @@ void AppendEscaped(std::string& out, std::string_view text) {
             o += 3;
             ++p;
         }
+    };
+    while (end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        const std::uint64_t special = SpecialBytes(x);
+        std::memcpy(o, &x, 8);  // bytes past the plain ones are overwritten below
+        if (!special) {
+            o += 8;
+            p += 8;
+            continue;
+        }
+        const auto plain = static_cast<std::size_t>(__builtin_ctzll(special) / 8);
+        const unsigned char* windowEnd = p + 8;
+        o += plain;
+        p += plain;
+        escape();
+        while (p < windowEnd) {
+            if (IsPlain(*p)) *o++ = static_cast<char>(*p++);
+            else escape();
+        }
+    }
+    while (p < end) {
+        if (IsPlain(*p)) *o++ = static_cast<char>(*p++);
+        else escape();
     }
     *o++ = '"';
     out.resize(static_cast<std::size_t>(o - base));

@@ -48,6 +48,9 @@ struct PhysicsColliderEntry {
     int group = 0, mask = 0;
     Vector3 lastPosition{};                   // the Transform when the object was last placed
     Quaternion lastRotation{};
+    const Transform* transform = nullptr;     // the collider's own (fixed for its life)
+    uint32_t seenChanges = 0;                 // the Transform's change count when last looked at
+    bool seen = false;
     bool needsResolve = true;                 // owner to be found again
 };
 
@@ -61,6 +64,9 @@ struct PhysicsBodyEntry {
     std::vector<PhysicsColliderEntry*> children;
     bool shapeDirty = true;
     bool kinematic = false;
+    const Transform* transform = nullptr;     // the body's own (fixed for its life)
+    uint32_t seenChanges = 0;                 // the Transform's change count when last looked at
+    bool seen = false;
     int group = 0, mask = 0;
     Vector3 centerOfMass{};                   // as built
     // The authored values the body was built with; a change is taken up before the next step.

@@ -73,6 +73,11 @@ std::vector<PhysicsWorld*> WorldsOf(const Runtime& runtime) {
 }
 
 void MoveToTheirScenes() {
+    // An object changes scenes only with a change the scene notes (kept across loads, a scene
+    // loaded or gone): without one since the last look, nothing can have moved.
+    static uint64_t seenSceneChanges = ~uint64_t{0};
+    if (detail::sceneChanges == seenSceneChanges) return;
+    seenSceneChanges = detail::sceneChanges;
     // Every world, also one whose scene is gone: what it still holds was moved out of it.
     std::vector<PhysicsWorld*> all;
     for (auto& world : Worlds()) all.push_back(world.get());
@@ -155,6 +160,7 @@ void PhysicsWorld::AddCollider(PhysicsCollider& collider) {
     if (colliders_.count(&collider)) return;
     auto entry = std::make_unique<PhysicsColliderEntry>();
     entry->collider = &collider;
+    entry->transform = &collider.transform();
     entry->world = this;
     entry->serial = nextSerial_++;
     collider.physicsEntry_ = entry.get();
@@ -256,6 +262,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     if (bodies_.count(&body)) return;
     auto entry = std::make_unique<PhysicsBodyEntry>();
     entry->body = &body;
+    entry->transform = &body.transform();
     entry->world = this;
     entry->serial = nextSerial_++;
     body.entry_ = entry.get();
@@ -643,7 +650,12 @@ void PhysicsWorld::Sync(bool beforeStep) {
     for (PhysicsBodyEntry* entry : bodyOrder_) {
         if (entry->body->isKinematic != entry->kinematic) SetKinematic(*entry, entry->body->isKinematic);
         ApplyBodyValues(*entry);
-        const Transform& t = entry->body->transform();
+        const Transform& t = *entry->transform;
+        // The change count moves with every change of the world placement: while it reads the
+        // same, the Transform is as last seen and there is nothing to compare.
+        if (entry->written && entry->seen && t.changeCount() == entry->seenChanges) continue;
+        entry->seenChanges = t.changeCount();
+        entry->seen = true;
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
         if (entry->written && position == entry->writtenPosition && rotation == entry->writtenRotation) continue;
@@ -672,7 +684,10 @@ void PhysicsWorld::Sync(bool beforeStep) {
     // Static colliders and triggers follow their Transforms.
     for (PhysicsColliderEntry* entry : colliderOrder_) {
         if (!entry->object) continue;
-        const Transform& t = entry->collider->transform();
+        const Transform& t = *entry->transform;
+        if (entry->seen && t.changeCount() == entry->seenChanges) continue;
+        entry->seenChanges = t.changeCount();
+        entry->seen = true;
         if (t.position() == entry->lastPosition && t.rotation() == entry->lastRotation) continue;
         PlaceOwnObject(*entry, false);
     }
@@ -774,6 +789,7 @@ void PhysicsWorld::DispatchContacts() {
         PhysicsCollider* cb;  // take one out of the world, and its entry with it
     };
     std::vector<Event> events;
+    events.reserve(stepPairs_.size() + pairs_.size());
     std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> next;
     for (auto& [key, pair] : stepPairs_) {
         if (!pair.a->collider->Alive() || !pair.b->collider->Alive()) continue;
@@ -796,11 +812,15 @@ void PhysicsWorld::DispatchContacts() {
         if (!stillHere(e.pair.a, ca) || !stillHere(e.pair.b, cb)) continue;
         if (e.kind != Event::Exit && (!ca->Alive() || !cb->Alive())) continue;
         auto send = [&](Collider& self, Collider& other, Vector3 normal, Vector3 relative) {
-            std::vector<Ref<SceneObject>> objects{Ref<SceneObject>(&self.gameObject())};
+            // The collider's object, and its body's object when that is another one.
+            Ref<SceneObject> objects[2] = {Ref<SceneObject>(&self.gameObject()), {}};
             if (Rigidbody* body = AttachedRigidbody(self); body && &body->gameObject() != &self.gameObject())
-                objects.emplace_back(&body->gameObject());
-            Collision collision{Ref<Collider>(&other), Ref<SceneObject>(&other.gameObject()), relative,
-                                {ContactPoint{e.pair.point, normal, e.pair.separation}}};
+                objects[1] = Ref<SceneObject>(&body->gameObject());
+            // A trigger is told only the other collider: the collision record is for contacts.
+            Collision collision;
+            if (!e.pair.trigger)
+                collision = Collision{Ref<Collider>(&other), Ref<SceneObject>(&other.gameObject()), relative,
+                                      {ContactPoint{e.pair.point, normal, e.pair.separation}}};
             for (auto& o : objects) {
                 if (!o) continue;
                 if (e.pair.trigger) {

@@ -14,11 +14,14 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/frame_pacing.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/video_driver.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl/egl_offscreen_context.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/render_quality.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -30,6 +33,20 @@ Platform* currentPlatform = nullptr;
 
 // Frames beyond this size are refused (a typo in --size should not ask for gigabytes).
 constexpr int MAX_FRAME_SIZE = 16384;
+
+// The automatic graphics quality: the window's frames FIRST..FIRST+COUNT-1 are timed at medium
+// (the ones before warm up caches and uploads).
+constexpr uint64_t QUALITY_MEASURE_FIRST = 10;
+constexpr int QUALITY_MEASURE_COUNT = 30;
+// The stored quality is read again this often (frames), so a change in the settings shows.
+constexpr uint64_t QUALITY_POLL_FRAMES = 60;
+
+// The stored graphics quality, or -1 when none is stored.
+int StoredGraphicsQuality() {
+    if (!Prefs::IsOpen() || !Prefs::HasKey(GRAPHICS_QUALITY_KEY)) return -1;
+    return std::clamp(Prefs::GetInt(GRAPHICS_QUALITY_KEY, RenderQuality::HIGH), RenderQuality::LOW,
+                      RenderQuality::HIGH);
+}
 
 }  // namespace
 
@@ -52,6 +69,31 @@ struct Platform::Impl {
     int refreshHz = 0;               // the window's display; 0 when it does not say
     std::chrono::steady_clock::time_point lastPresent{};
 
+    int qualityLevel = -1;
+    bool choosingQuality = false;  // the window times its first frames to choose a level
+    uint64_t windowFrames = 0;
+    int measuredFrames = 0;
+    double measuredSeconds = 0;
+
+    void ApplyQuality(int level) {
+        qualityLevel = level;
+        if (renderer) renderer->SetQuality(RenderQuality::ForLevel(level));
+    }
+    // With a new renderer: the stored level, else one applied before the renderer existed;
+    // else medium (while the window measures; headless pictures stay at it).
+    void LoadQuality() {
+        const int stored = StoredGraphicsQuality();
+        const int level = stored >= 0 ? stored : qualityLevel;
+        choosingQuality = level < 0 && window != nullptr;
+        ApplyQuality(level >= 0 ? level : RenderQuality::MEDIUM);
+    }
+    void PollQuality() {
+        const int stored = StoredGraphicsQuality();
+        if (stored < 0) return;
+        choosingQuality = false;
+        if (stored != qualityLevel) ApplyQuality(stored);
+    }
+
     void MakeCurrent() {
         if (window) window->MakeCurrent();
         else if (offscreen) offscreen->MakeCurrent();
@@ -68,6 +110,7 @@ struct Platform::Impl {
         if (offscreen) {
             renderer = std::make_unique<GlRenderer>();
             if (!renderer->Init(&why)) renderer.reset();
+            else LoadQuality();
         }
         if (!renderer) {
             offscreen.reset();
@@ -222,6 +265,7 @@ bool Platform::Init(const PlatformOptions& options, std::string* error) {
         d.sdlStarted = false;
         return false;
     }
+    d.LoadQuality();
     d.UpdateGeometry();
     d.refreshHz = d.window->RefreshRate();
     Log::InfoFormat(LOG, "Window on SDL's {0} video driver, vsync {1}, at most {2} frames a second",
@@ -239,6 +283,11 @@ void Platform::Shutdown() {
     if (!d.initialized) return;
     d.MakeCurrent();
     d.renderer.reset();  // GL objects go while their context is current
+    d.qualityLevel = -1;
+    d.choosingQuality = false;
+    d.windowFrames = 0;
+    d.measuredFrames = 0;
+    d.measuredSeconds = 0;
     for (auto& [id, pad] : d.controllers) SDL_GameControllerClose(pad);
     d.controllers.clear();
     d.window.reset();
@@ -284,8 +333,29 @@ void Platform::Render(Runtime& runtime) {
         return;
     }
     d.window->MakeCurrent();
+    ++d.windowFrames;
+    if (d.windowFrames % QUALITY_POLL_FRAMES == 0) d.PollQuality();
+    const bool timed = d.choosingQuality && d.windowFrames >= QUALITY_MEASURE_FIRST;
+    const auto start = std::chrono::steady_clock::now();
     d.renderer->RenderFrame(runtime, 0, d.width, d.height);
+    if (!timed) return;
+    d.renderer->Finish();  // the GPU's share of the frame counts too
+    d.measuredSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (++d.measuredFrames < QUALITY_MEASURE_COUNT) return;
+    const double frameMs = d.measuredSeconds * 1e3 / d.measuredFrames;
+    const int level = ChooseGraphicsQuality(frameMs);
+    Log::InfoFormat(LOG, "Graphics quality {0} chosen: a frame took {1} ms at medium", level, frameMs);
+    d.choosingQuality = false;
+    SetGraphicsQuality(level);
 }
+
+void Platform::ApplyGraphicsQuality(int level) {
+    Impl& d = *impl_;
+    d.choosingQuality = false;
+    d.ApplyQuality(std::clamp(level, RenderQuality::LOW, RenderQuality::HIGH));
+}
+
+int Platform::graphicsQuality() const { return impl_->renderer ? impl_->qualityLevel : -1; }
 
 void Platform::Present() {
     Impl& d = *impl_;
@@ -324,6 +394,7 @@ bool Platform::CaptureFrame(Runtime& runtime, int width, int height, FramePixels
     width = width > 0 ? width : d.width;
     height = height > 0 ? height : d.height;
     d.MakeCurrent();
+    d.PollQuality();
     // The UI lays out for the size being drawn, then for the screen again.
     const Vector2 screen = Canvas::ScreenSize();
     Canvas::SetScreenSize(width, height);
@@ -351,6 +422,13 @@ ScreenshotResult Platform::Screenshot(Runtime& runtime, const std::filesystem::p
 }
 
 bool Platform::QuitRequested() const { return impl_->quit; }
+void Platform::RequestQuit() { impl_->quit = true; }
+bool Platform::SetFullscreen(bool fullscreen) {
+    if (!impl_->window) return true;  // headless: no window to change
+    if (!impl_->window->SetFullscreen(fullscreen)) return false;
+    impl_->UpdateGeometry();
+    return true;
+}
 bool Platform::Paused() const { return !impl_->focused; }
 int Platform::width() const { return impl_->width; }
 int Platform::height() const { return impl_->height; }

@@ -87,6 +87,11 @@ public:
     bool CaptureFrame(Runtime& runtime, int width, int height, FramePixels* pixels, std::string* error);
 
     bool QuitRequested() const;
+    // Ends the main loop after this frame, as closing the window does.
+    void RequestQuit();
+    // Fullscreen at the desktop's resolution, or a window. Headless there is no window: nothing
+    // changes and the call returns true. False when the window system refuses (logged).
+    bool SetFullscreen(bool fullscreen);
     // True while the window has no focus (the game was sent pause and focus-lost).
     bool Paused() const;
     // The frame size in pixels (the window's drawable size, or the offscreen size).
@@ -94,6 +99,12 @@ public:
     int height() const;
     // The renderer (headless: made on the first call), or nullptr when there is no context.
     GlRenderer* renderer();
+
+    // Draws the next frames at a graphics quality level (0..2) without storing it; the game
+    // calls engine::SetGraphicsQuality (graphics_quality.h), which stores it too.
+    void ApplyGraphicsQuality(int level);
+    // The level drawn at now (see graphics_quality.h); -1 before any drawing context exists.
+    int graphicsQuality() const;
 
 private:
     struct Impl;

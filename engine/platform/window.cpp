@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace engine {
+namespace {
+constexpr const char* LOG = "platform";
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -16,6 +22,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The window's own framebuffer is single-sampled: the renderer draws the 3D view into a
+    // multisampled target of its own and resolves it into the window (as it does for
+    // screenshots), so a change of the graphics quality changes the samples without a new window.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -70,5 +81,11 @@ int Window::RefreshRate() const {
 }
 
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+bool Window::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    Log::Warning(LOG, std::string(fullscreen ? "Cannot go fullscreen: " : "Cannot leave fullscreen: ") + SDL_GetError());
+    return false;
+}
 
 }  // namespace engine

@@ -35,6 +35,9 @@ public:
     // Size in points and drawable size in pixels, as they are now.
     void GetSize(int* width, int* height) const;
     void GetDrawableSize(int* width, int* height) const;
+    // Fullscreen at the desktop's resolution, or back to a window; false (and logged) when the
+    // window system refuses.
+    bool SetFullscreen(bool fullscreen);
     bool vsync() const { return vsync_; }
     // The refresh rate of the display the window is on, in frames a second; 0 when unknown.
     int RefreshRate() const;

@@ -10,7 +10,6 @@ namespace {
 sqlite3_vfs* g_base = nullptr;
 sqlite3_vfs g_vfs{};
 int g_writesLeft = -1;  // -1: no limit
-int g_writesSeen = 0;
 bool g_shmFull = false;
 
 // Our file record, followed in the same allocation by the system file system's.
@@ -38,7 +37,6 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
 }
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
     if (DiskFull()) return SQLITE_FULL;
-    ++g_writesSeen;
     return Of(f)->Real()->pMethods->xWrite(Of(f)->Real(), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Of(f)->Real()->pMethods->xTruncate(Of(f)->Real(), size); }
@@ -141,9 +139,7 @@ void FaultVfs::FailWritesAfter(int count) {
 void FaultVfs::FreeDisk() {
     g_writesLeft = -1;
     g_shmFull = false;
-    g_writesSeen = 0;
 }
 
-int FaultVfs::WritesSeen() { return g_writesSeen; }
 
 }  // namespace engine

@@ -24,8 +24,6 @@ public:
     static void FailWritesAfter(int count);
     // Writes succeed again.
     static void FreeDisk();
-    // Writes that reached the disk since Register or the last FreeDisk.
-    static int WritesSeen();
 };
 
 }  // namespace engine

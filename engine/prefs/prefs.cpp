@@ -675,12 +675,6 @@ bool Prefs::HasKey(std::string_view key) { return Active().HasKey(key); }
 bool Prefs::DeleteKey(std::string_view key) { return Active().DeleteKey(key); }
 bool Prefs::DeleteAll() { return Active().DeleteAll(); }
 
-bool Prefs::Transaction(const std::function<void()>& change) {
-    PrefsTransaction transaction;
-    change();
-    return transaction.Commit();
-}
-
 bool Prefs::InTransaction() { return Current() && Current()->InTransaction(); }
 
 void Prefs::AfterTransaction(std::function<void(bool committed)> done) {

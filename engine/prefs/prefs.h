@@ -25,8 +25,6 @@
 //       car.SetAvailable(true);                    // GameData::Save takes part too
 //   }                                              // commits here (or call change.Commit())
 //
-//   bool stored = engine::Prefs::Transaction([&] { ... writes ... });   // the same in one line
-//
 // Scopes nest: an inner scope joins the outermost one, and only the outermost scope's end
 // commits. When any write inside fails, or any scope calls Rollback(), the outermost end rolls
 // everything back and Commit() answers false. Reads inside a transaction see its own writes.
@@ -103,9 +101,6 @@ public:
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
 
-    // Runs the change inside one transaction (joining an open one); true when it was committed
-    // (inside an outer transaction: when nothing has failed so far).
-    static bool Transaction(const std::function<void()>& change);
     static bool InTransaction();
     // Runs `done(committed)` when the outermost open transaction ends, or at once with true
     // when none is open.

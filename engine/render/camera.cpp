@@ -58,9 +58,11 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return Matrix4x4::WorldToCamera(t.position(), t.rotation());
 }
 
-Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
+Matrix4x4 Camera::ProjectionMatrix(float aspect, float farLimit) const {
     const float fov = 2.0f * std::atan(SafeTanHalfFov()) * Mathf::Rad2Deg;
-    return Matrix4x4::Perspective(fov, aspect > 0.0f && std::isfinite(aspect) ? aspect : 1.0f, SafeNear(), SafeFar());
+    float farPlane = SafeFar();
+    if (farLimit > 0.0f && std::isfinite(farLimit)) farPlane = std::max(std::min(farPlane, farLimit), SafeNear() * 1.001f + 0.01f);
+    return Matrix4x4::Perspective(fov, aspect > 0.0f && std::isfinite(aspect) ? aspect : 1.0f, SafeNear(), farPlane);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world, float screenWidth, float screenHeight) const {

@@ -15,6 +15,11 @@
 
 namespace engine {
 
+// What a camera clears its view to before drawing: its background colour, or a sky.
+enum class CameraClearFlags { SolidColor = 0, Sky = 1 };
+// The sky a camera with the Sky clear draws: its colours, its sun and the fog's colour.
+enum class SkyPreset { Day = 0, Dusk = 1, Night = 2 };
+
 class Camera : public Component {
 public:
     Camera() = default;
@@ -31,6 +36,12 @@ public:
     int cullingMask = -1;            // layers drawn: bit n for layer n (all by default)
     // Draws into this texture instead of the screen when set.
     std::shared_ptr<RenderTexture> targetTexture;
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    SkyPreset sky = SkyPreset::Day;
+    // Distance fog: surfaces fade into the fog colour (the sky's horizon, or the background
+    // colour without a sky) from fogStart to fogEnd metres; no fog while fogEnd <= fogStart.
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
 
     template <class F> void Fields(F&& f) {
         f("fieldOfView", fieldOfView);
@@ -40,6 +51,10 @@ public:
         f("depth", depth);
         f("cullingMask", cullingMask);
         f("targetTexture", targetTexture);
+        f("clearFlags", clearFlags);
+        f("sky", sky);
+        f("fogStart", fogStart);
+        f("fogEnd", fogEnd);
     }
 
     // The first enabled camera on an active object tagged "MainCamera" in the current scene (then
@@ -60,9 +75,10 @@ public:
     Ray ScreenPointToRay(Vector2 screen, float screenWidth, float screenHeight) const;
 
     // For the renderer: world-to-view, and view to clip space for a view of that aspect
-    // (width / height).
+    // (width / height); a farLimit above 0 brings the far plane in to it (a quality setting's
+    // draw distance), never past the camera's own.
     Matrix4x4 worldToCameraMatrix() const;
-    Matrix4x4 ProjectionMatrix(float aspect) const;
+    Matrix4x4 ProjectionMatrix(float aspect, float farLimit = 0.0f) const;
 
 private:
     // Clip planes and field of view made usable when content gives nonsense (0 < near < far,

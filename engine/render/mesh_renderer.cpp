@@ -8,7 +8,11 @@
 namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other), materials_(other.materials_), isVisible_(false) {}
+    : Component(other),
+      castShadows(other.castShadows),
+      receiveShadows(other.receiveShadows),
+      materials_(other.materials_),
+      isVisible_(false) {}
 
 void MeshRenderer::SetSharedMaterials(MaterialList materials) {
     materials_ = std::move(materials);

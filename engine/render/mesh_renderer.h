@@ -64,7 +64,16 @@ public:
     // when the transform (or a parent), the mesh or the mesh's bounds change.
     Bounds bounds() const;
 
-    template <class F> void Fields(F&& f) { f("sharedMaterials", materials_); }
+    // Sun shadows: whether this renderer darkens what lies behind it from the sun, and whether
+    // the sun's shadows fall on it. Glass and unlit materials never cast or receive.
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    template <class F> void Fields(F&& f) {
+        f("sharedMaterials", materials_);
+        f("castShadows", castShadows);
+        f("receiveShadows", receiveShadows);
+    }
 
 private:
     std::shared_ptr<Material> OwnCopy(size_t slot);

@@ -20,13 +20,13 @@ ENGINE_COMPONENT(Canvas);
 float Canvas::scaleFactor() const {
     const Vector2 ref = referenceResolution;
     if (!(ref.x > 0) || !(ref.y > 0) || !std::isfinite(ref.x) || !std::isfinite(ref.y)) return 1.0f;
+    if (fitReference) return std::min(screenSize.x / ref.x, screenSize.y / ref.y);
     const float match = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.0f;
     const float logWidth = std::log2(screenSize.x / ref.x);
     const float logHeight = std::log2(screenSize.y / ref.y);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-Rect Canvas::pixelRect() const { return Rect(0, 0, screenSize.x, screenSize.y); }
 
 void Canvas::SetScreenSize(int width, int height) {
     screenSize = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};

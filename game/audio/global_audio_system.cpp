@@ -5,6 +5,7 @@
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "game/audio/audio_settings.h"
 #include "game/audio/global_audio_system_config.h"
 #include "packages/pool/template_pool.h"
 
@@ -36,6 +37,15 @@ void GlobalAudioSystem::Awake() {
     source.bypassReverbZones = true;
     source.bypassEffects = true;
     source.playOnAwake = false;
+    Update();  // the sound switch holds from the system's first sound on
+}
+
+void GlobalAudioSystem::Update() {
+    if (!configRead_) {
+        configRead_ = true;
+        config_ = GlobalAudioSystemConfig::Instance();
+    }
+    audio_settings::Apply(this, config_.get());
 }
 
 GlobalAudioSystem* GlobalAudioSystem::Instance() {

@@ -12,12 +12,16 @@
 // the new scene's. Pooled sound objects come from the configuration's oneShotPrefab through the
 // template pool and are routed to its mixer groups (GlobalAudioSystemConfig).
 
+#include <memory>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer_group.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector.h"
+
+class GlobalAudioSystemConfig;
 
 class GlobalAudioSystem : public engine::Component {
 public:
@@ -62,8 +66,15 @@ public:
     static engine::AudioSource* CreateAudioSource(engine::SceneObject& owner);
 
     void Awake() override;
+    // Follows the player's sound switch ("AudioSettings", see audio_settings.h).
+    void Update() override;
 
 private:
+    // The configuration as of this system's first frame; held so that the switch above neither
+    // reloads nor re-reports a missing one every frame.
+    std::shared_ptr<GlobalAudioSystemConfig> config_;
+    bool configRead_ = false;
+
     // A pooled, routed source below parent (or the system's object); nullptr when there is no
     // audio system or configuration.
     static engine::AudioSource* PooledSource(engine::Vector3 position, engine::Transform* parent,

@@ -361,6 +361,8 @@ void GarageUI::DeactivateLobbyElements() {
     SetButtonActive(shopButton, false);
     if (socialPanel) socialPanel->SetActive(false);
     SetButtonActive(settingsButton, false);
+    SetButtonActive(showroomButton, false);
+    SetButtonActive(quitButton, false);
     SetButtonActive(backButton, true);
 }
 
@@ -371,6 +373,8 @@ void GarageUI::ActivateElements() {
     SetButtonActive(shopButton, true);
     if (socialPanel) socialPanel->SetActive(true);
     SetButtonActive(settingsButton, true);
+    SetButtonActive(showroomButton, true);
+    SetButtonActive(quitButton, true);
     SetButtonActive(backButton, false);
     if (locationText) locationText->text = "MENU";
 }

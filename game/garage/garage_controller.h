@@ -126,6 +126,10 @@ public:
     engine::Ref<engine::Text> locationText;
     engine::Ref<engine::Button> settingsButton;
     engine::Ref<engine::Button> backButton;
+    // Optional lobby controls shown and hidden with the ones above. The quit button also carries
+    // the lobby's back button, so the back key on the menu asks whether to quit.
+    engine::Ref<engine::Button> showroomButton;
+    engine::Ref<engine::Button> quitButton;
     engine::Ref<engine::Text> carNameText;     // the name of the car on display
     engine::Ref<engine::Text> carStatusText;   // its price, "owned" or "locked"
     engine::Ref<engine::SceneObject> lockedMark;  // shown over a car that cannot be bought
@@ -152,6 +156,8 @@ public:
         f("carStatusText", carStatusText);
         f("lockedMark", lockedMark);
         f("racesAvailable", racesAvailable);
+        f("showroomButton", showroomButton);
+        f("quitButton", quitButton);
     }
 
     void Awake() override;

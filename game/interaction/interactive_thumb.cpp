@@ -6,6 +6,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -37,8 +39,6 @@ bool StillMoving(const engine::Ref<InteractiveObject>& object) {
 
 }  // namespace
 
-InteractiveCanvas::PickThumb InteractiveCanvas::pickThumb;
-
 // ---- thumbs --------------------------------------------------------------------------------------
 
 void InteractiveThumb::Awake() {
@@ -47,9 +47,35 @@ void InteractiveThumb::Awake() {
     if (attachedObject) attachedObject->AttachThumb(this);
     for (auto& object : attachedObjects)
         if (object) object->AttachThumb(this);
+    // An authored sphere gives the trigger's radius; the thumb puts its own trigger in its place.
+    if (auto* sphere = GetComponent<engine::SphereCollider>()) {
+        colliderRadius_ = sphere->radius;
+        engine::Destroy(sphere);
+    } else {
+        colliderRadius_ = 0.1f;
+    }
 }
 
-void InteractiveThumb::OnEnable() { Show(); }
+void InteractiveThumb::OnEnable() {
+    if (!GetComponent<engine::SphereCollider>()) StartRoutine(ColliderRoutine());
+    Show();
+}
+
+engine::Routine InteractiveThumb::ColliderRoutine() {
+    co_await engine::Wait::FixedStep();
+    if (GetComponent<engine::SphereCollider>()) co_return;
+    auto* sphere = gameObject().AddComponent<engine::SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = colliderRadius_;
+    sphere->Refresh();
+}
+
+bool InteractiveThumb::FacesCamera(engine::Vector3 camPos) const {
+    if (!occluder || !selfTransform_) return true;
+    const engine::Vector3 point = selfTransform_->position();
+    const engine::Vector3 outward = point - occluder->position();
+    return engine::Vector3::Dot(outward, camPos - point) > 0;
+}
 
 void InteractiveThumb::OnDisable() { Hide(); }
 
@@ -209,9 +235,41 @@ engine::Routine InteractiveCanvas::HighlightAlphaProcess(float fadeTime, float d
     co_await engine::Wait::Frame();
 }
 
+namespace {
+
+// The thumb a hit collider stands for: a thumb on its object or above it (its trigger sphere),
+// else the first thumb attached to the interactive part the collider belongs to.
+InteractiveThumb* ThumbOfCollider(engine::Collider& collider) {
+    if (auto* thumb = collider.GetComponentInParent<InteractiveThumb>()) return thumb;
+    auto* part = collider.GetComponentInParent<InteractiveObject>();
+    if (!part) return nullptr;
+    for (const auto& attached : part->AttachedThumbs())
+        if (auto* thumb = dynamic_cast<InteractiveThumb*>(attached.Get())) return thumb;
+    return nullptr;
+}
+
+}  // namespace
+
+InteractiveThumb* InteractiveCanvas::PickThumb(engine::Vector2 screen) const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return nullptr;
+    const engine::Vector2 size = engine::Canvas::ScreenSize();
+    const engine::Ray ray = cam->ScreenPointToRay(screen, size.x, size.y);
+    engine::RaycastHit hit;
+    // The thumbs' spheres are triggers: they take part in the cast, the closest hit decides.
+    if (!engine::Physics::Raycast(ray, hit, cam->farClipPlane, pickLayers, engine::QueryTriggerInteraction::Collide))
+        return nullptr;
+    if (!hit.collider) return nullptr;
+    InteractiveThumb* thumb = ThumbOfCollider(*hit.collider);
+    // A thumb the player cannot see (a dependent one whose part is shut, one on the far side of
+    // the car, one of a car put away) takes no taps.
+    if (!thumb || !thumb->isActiveAndEnabled() || !thumb->IsVisible() || !thumb->FacesCamera(cam->transform().position()))
+        return nullptr;
+    return thumb;
+}
+
 void InteractiveCanvas::OnSceneTap(engine::PointerEventData& data) {
-    if (!pickThumb) return;
-    if (InteractiveThumb* thumb = pickThumb(data.position)) thumb->OnInteract();
+    if (InteractiveThumb* thumb = PickThumb(data.position)) thumb->OnInteract();
 }
 
 void InteractiveCanvas::LateUpdate() {
@@ -237,10 +295,7 @@ void InteractiveCanvas::LateUpdate() {
             }
         }
         // A thumb on the far side of the car: its occluder stands between it and the camera.
-        if (thumb->occluder) {
-            const engine::Vector3 outward = point - thumb->occluder->position();
-            if (engine::Vector3::Dot(outward, camPos - point) <= 0) onScreen = false;
-        }
+        if (!thumb->FacesCamera(camPos)) onScreen = false;
         const bool show = thumb->IsVisible() && thumb->isActiveAndEnabled() && onScreen;
         if (marker->activeSelf() != show) marker->SetActive(show);
         if (auto* rect = marker->GetComponent<engine::RectTransform>()) {

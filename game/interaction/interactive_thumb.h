@@ -9,14 +9,16 @@
 // so the markers of a car that is put away go with it. A marker is hidden while its point faces
 // away from the camera (behind the car's body) or lies behind the camera.
 //
-// Tapping the 3D part itself goes through the physics ray: InteractiveCanvas::pickThumb is the
-// seam the physics layer fills; while it is empty only the markers take taps.
+// Each thumb carries a small trigger sphere in the scene (an authored SphereCollider on its object
+// gives the radius and is replaced by it, after the next physics step). A tap on the scene that
+// is not on a marker is cast through the camera: the closest collider hit picks the thumb on its
+// object, or the thumb attached to the interactive part it belongs to (the door itself).
 
-#include <functional>
 #include <map>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/layer_mask.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/vector.h"
@@ -64,6 +66,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Radius of the trigger sphere the thumb adds to its object.
+    float ColliderRadius() const { return colliderRadius_; }
+    // Whether the thumb's point faces the camera at camPos (not on the far side of its occluder).
+    bool FacesCamera(engine::Vector3 camPos) const;
+
 protected:
     InteractiveThumb() = default;
     InteractiveThumb(const InteractiveThumb&) = default;
@@ -74,7 +81,10 @@ protected:
 
 private:
     friend class InteractiveCanvas;
+    engine::Routine ColliderRoutine();
+
     bool isVisible_ = true;
+    float colliderRadius_ = 0.1f;
     engine::Ref<engine::Transform> selfTransform_;
     engine::Ref<engine::SceneObject> thumbObject_;
 };
@@ -133,18 +143,17 @@ public:
     static constexpr float FADE_TIME = 0.5f;
     static constexpr float HIGHLIGHT_TIME = 7.0f;
 
-    // The thumb whose part is under a screen point, or nullptr. Filled by the physics layer.
-    using PickThumb = std::function<InteractiveThumb*(engine::Vector2 screen)>;
-    static PickThumb pickThumb;
-
     engine::Ref<engine::SceneObject> defaultMarkerTemplate;
     engine::Ref<engine::RectTransform> container;
     float interactiveUIAlpha = MIN_ALPHA;
+    // The layers a tap on the scene is cast against.
+    engine::LayerMask pickLayers = engine::LayerMask::Everything();
 
     template <class F> void Fields(F&& f) {
         f("defaultMarkerTemplate", defaultMarkerTemplate);
         f("container", container);
         f("interactiveUIAlpha", interactiveUIAlpha);
+        f("pickLayers", pickLayers);
     }
 
     // The last canvas created that still exists.
@@ -156,7 +165,10 @@ public:
     void SetInteractiveUIVisible(bool visible);
     void HighlightInteractiveElements();
     bool Highlighted() const { return highlighted_; }
-    // A tap on the scene (not on a marker): the part under it, if the physics layer can tell.
+    // The visible thumb under a screen point (pixels from the bottom-left) through the main
+    // camera's ray, or nullptr.
+    InteractiveThumb* PickThumb(engine::Vector2 screen) const;
+    // A tap on the scene (not on a marker): works the thumb under it.
     void OnSceneTap(engine::PointerEventData& data);
 
     void Awake() override;

@@ -12,6 +12,7 @@
 #include "engine/platform/analytics.h"
 #include "engine/prefs/prefs.h"
 #include "game/ads/rate_us_timer.h"
+#include "game/audio/race_sounds.h"
 #include "game/data/player_money_new.h"
 #include "game/race/racer_laps.h"
 
@@ -68,6 +69,7 @@ void GameOver::GameOverF(int32_t rank) {
     }
     racePaid_ = true;
     if (rank < 1) rank = 1;  // there is no place before the first
+    RaceSounds::Play(RaceSounds::FinishMoment(rank));
 
     if (playerRankGameOver) playerRankGameOver->text = std::to_string(rank);
     engine::Analytics::CustomEvent(engine::SceneManager::GetActiveScene().name + " - " + std::to_string(rank) +

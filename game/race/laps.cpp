@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/time.h"
+#include "game/audio/race_sounds.h"
 #include "game/race/racer_laps.h"
 
 ENGINE_COMPONENT(Laps);
@@ -22,11 +23,16 @@ void Laps::Triggered(engine::Transform& col, RacerLaps& racerLaps) {
     if (cpNum == checkPoints.size()) return;
 
     if (racerLaps.cpPassed.size() != checkPoints.size()) racerLaps.SizeForCheckpoints(checkPoints.size());
+    const int32_t lapBefore = racerLaps.currentLap;
+    bool inOrder = false;
     if (cpNum == 0) {
         racerLaps.CheckpointZeroPassed(col, maxLaps, lapsText);
     } else if (racerLaps.lastCheckpoint && racerLaps.lastCheckpoint.Get() == checkPoints[cpNum - 1].Get()) {
         racerLaps.CheckpointNonZeroPassed(col, static_cast<int32_t>(cpNum));
+        inOrder = true;
     }
+    if (racerLaps.IsPlayer())
+        RaceSounds::Play(RaceSounds::MomentOfPass(static_cast<int>(cpNum), inOrder, lapBefore, racerLaps.currentLap, maxLaps));
 }
 
 void Laps::StartClock() { clockStart_ = engine::Time::TimeSinceLevelLoad(); }

@@ -87,6 +87,34 @@ const char* CONTROL_LIST = "throttle, brake, steer-left, steer-right, handbrake,
 
 }  // namespace
 
+std::string KeysText(const ControlBindings::Keys& keys) {
+    std::string text;
+    std::vector<KeyCode> left = keys;
+    auto append = [&](const std::string& name) { text += (text.empty() ? "" : " ") + name; };
+    // A pair named together ("shift" for both shift keys) is written as the pair.
+    for (const NamedKeys& named : KeyNames()) {
+        if (named.keys.size() != 2) continue;
+        auto first = std::find(left.begin(), left.end(), named.keys[0]);
+        auto second = std::find(left.begin(), left.end(), named.keys[1]);
+        if (first == left.end() || second == left.end()) continue;
+        append(named.name);
+        std::erase_if(left, [&](KeyCode k) { return k == named.keys[0] || k == named.keys[1]; });
+    }
+    for (KeyCode key : left)
+        for (const NamedKeys& named : KeyNames())
+            if (named.keys.size() == 1 && named.keys[0] == key) {
+                append(named.name);
+                break;
+            }
+    return text;
+}
+
+std::string ControlBindings::Describe() const {
+    std::string text;
+    for (const Control& control : CONTROLS) text += std::string(control.name) + " = " + KeysText(this->*control.keys) + "\n";
+    return text;
+}
+
 std::vector<KeyCode> KeysFromName(std::string_view name) {
     const std::string lower = Lower(name);
     for (const NamedKeys& named : KeyNames())

@@ -55,7 +55,15 @@ struct ControlBindings {
     // Reads the file into Current(). A missing file leaves the defaults quietly; every problem
     // line is logged ("controls.txt:3: ..."). Returns the problems.
     static std::vector<std::string> LoadFile(const std::filesystem::path& path);
+
+    // The driving controls as a controls file writes them, one a line in the file's order:
+    // "throttle = up w\n...camera = c\n" (both shift keys read "shift").
+    std::string Describe() const;
 };
+
+// Key names as the controls file writes them ("up w"; a named pair such as both shift keys as
+// its one name).
+std::string KeysText(const ControlBindings::Keys& keys);
 
 struct ControlsParse {
     ControlBindings bindings;

@@ -211,6 +211,16 @@ TEST(ScriptParse, MalformedLinesFailAtLoadNamingTheLine) {
         {"expect-value Canvas/Bar high", "expect-value: \"high\" is not a number"},
         {"expect-value Canvas/Bar", "expect-value needs the expected number"},
         {"expect-data", "expect-data needs a game data key"},
+        {"wait-for Canvas/Play", "wait-for needs a number of seconds"},
+        {"wait-for Canvas/Play -2", "wait-for: \"-2\" is not a number of seconds"},
+        {"step", "step needs a text"},
+        {"step \"\"", "step needs a text"},
+        {"note \"place\"", "note needs an object path"},
+        {"note place Canvas//Rank", "note: \"Canvas//Rank\" is not an object path"},
+        {"note-pref \"\" Money", "note-pref needs a label"},
+        {"summary now", "summary: unexpected \"now\""},
+        {"expect-shown \"\"", "expect-shown needs a text"},
+        {"expect-quit soon", "expect-quit: \"soon\" is not a number of seconds"},
     };
     for (const auto& c : cases) {
         ScriptRunner runner;
@@ -534,6 +544,84 @@ TEST_F(ScriptScene, ExpectNearPassesWithinTheRadiusAndNamesThePositionOtherwise)
         EXPECT_TRUE(runner.Failed()) << c.line;
         EXPECT_EQ(runner.Error(), c.message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptScene, WaitForEndsOnTheFrameTheObjectIsActiveAndFailsAfterItsTime) {
+    engine::SceneObject& hidden = canvas_->transform().Find("Hidden")->gameObject();
+    ScriptRunner runner;
+    ASSERT_EQ(runner.LoadText("wait-for Canvas/Hidden 5\n", "t.txt"), "");
+    for (int frame = 0; frame < 30; ++frame) {
+        runner.Step(*runtime_);
+        runtime_->RunFrame();
+    }
+    EXPECT_FALSE(runner.Finished()) << "the object is still inactive";
+    hidden.SetActive(true);
+    runner.Step(*runtime_);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_FALSE(runner.Failed()) << runner.Error();
+
+    hidden.SetActive(false);
+    const struct {
+        const char* line;
+        const char* error;
+        int frames;  // 60 a second
+    } cases[] = {
+        {"wait-for Canvas/Hidden 0.5", "t.txt:1: wait-for Canvas/Hidden: still inactive after 0.5 s", 30},
+        {"wait-for Canvas/Nope 0.3", "t.txt:1: wait-for Canvas/Nope: still missing after 0.3 s", 18},
+        {"wait-for Canvas/Play 0", "", 0},
+    };
+    for (const auto& c : cases) {
+        ScriptRunner timed;
+        EXPECT_EQ(Run(timed, std::string(c.line) + "\n"), c.frames) << c.line;
+        EXPECT_EQ(timed.Error(), c.error);
+    }
+}
+
+TEST_F(ScriptScene, StepsAndNotesMakeTheSummaryWhichAFailedLineAlsoPrints) {
+    engine::Prefs::SetInt("Money", 25000);
+    ScriptRunner runner;
+    testing::internal::CaptureStdout();
+    Run(runner,
+        "step \"look at the money\"\n"
+        "note \"money shown\" Canvas/Money\n"
+        "note-pref \"money saved\" Money\n"
+        "note-pref \"trophy\" Trophy0\n"
+        "wait 0.5\n"
+        "step \"a check that holds\"\n"
+        "expect-text Canvas/Money 4000\n"
+        "summary\n");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(runner.Failed()) << runner.Error();
+    EXPECT_EQ(runner.StepsReached(), 2);
+    using Notes = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(runner.Notes(), (Notes{{"money shown", "4000"}, {"money saved", "25000"}, {"trophy", "(none)"}}));
+    EXPECT_NE(printed.find("Step 1: look at the money\nStep 2: a check that holds\nSummary\n"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("  money shown     4000\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("  steps           2 of 2\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("  simulated time  0.5 s\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("  result          every check held\n"), std::string::npos) << printed;
+
+    // A failed line stops the run before its summary line; the summary still comes, marked.
+    ScriptRunner failing;
+    testing::internal::CaptureStdout();
+    Run(failing, "step one\nstep two\nexpect-text Canvas/Money 5000\nstep three\nsummary\n");
+    const std::string marked = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(failing.ExitCode(), 1);
+    EXPECT_NE(marked.find(" 2 of 3\n"), std::string::npos) << marked;
+    EXPECT_NE(marked.find(" FAILED: t.txt:3: expect-text Canvas/Money: expected \"5000\", found \"4000\"\n"),
+              std::string::npos)
+        << marked;
+
+    // Without a summary line a failure prints no table.
+    ScriptRunner plain;
+    testing::internal::CaptureStdout();
+    Run(plain, "expect-text Canvas/Money 5000\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace

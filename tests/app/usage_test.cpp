@@ -57,7 +57,7 @@ TEST(Usage, EveryOptionTheParserKnowsIsDocumentedAndOnlyThose) {
             EXPECT_NE(std::string(camber::UsageText()).find(o.name), std::string::npos) << o.name;
         }
     }
-    for (const char* undocumented : {"--autoplay", "--verbose", "-v"})
+    for (const char* undocumented : {"--demo", "--verbose", "-v"})
         EXPECT_NE(camber::ParseOptions({undocumented}).error.find("unknown option"), std::string::npos) << undocumented;
 }
 

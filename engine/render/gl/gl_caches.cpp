@@ -1,5 +1,7 @@
 #include "engine/render/gl/gl_caches.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -8,13 +10,39 @@
 
 namespace engine {
 
-GLuint UploadRgba(const uint8_t* rgba, int width, int height, bool linear, bool repeat) {
+float MaxTextureAnisotropy() {
+    // Asked once per process: every context here is the same driver.
+    static const float anisotropy = [] {
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (name && (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
+                         std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0)) {
+                GLfloat most = 1;
+                glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+                return std::clamp(static_cast<float>(most), 1.0f, 16.0f);
+            }
+        }
+        return 1.0f;
+    }();
+    return anisotropy;
+}
+
+GLuint UploadRgba(const uint8_t* rgba, int width, int height, bool linear, bool repeat, bool mipmaps) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    mipmaps = mipmaps && linear && (width > 1 || height > 1);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        if (const float anisotropy = MaxTextureAnisotropy(); anisotropy > 1)
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, anisotropy);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : linear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
@@ -117,7 +145,8 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture>& texture) {
     entry.owner = texture;
     entry.revision = texture->revision();
     entry.id = UploadRgba(texture->pixels().data(), texture->width(), texture->height(),
-                          texture->filter == TextureFilter::Bilinear, texture->wrap == TextureWrap::Repeat);
+                          texture->filter == TextureFilter::Bilinear, texture->wrap == TextureWrap::Repeat,
+                          texture->filter == TextureFilter::Bilinear);
     ++uploads_;
     return entry.id;
 }
@@ -176,6 +205,86 @@ void GlTarget::Destroy() {
     if (depth) glDeleteRenderbuffers(1, &depth);
     fbo = color = depth = 0;
     width = height = 0;
+}
+
+bool GlMultisampleTarget::Ensure(int w, int h, int count) {
+    if (fbo && width == w && height == h && samples == count) return true;
+    Destroy();
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    count = std::clamp(count, 1, std::max(1, static_cast<int>(most)));
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::ErrorFormat(LOG, "Cannot make a {0}x{1} framebuffer of {2} samples", w, h, count);
+        Destroy();
+        return false;
+    }
+    width = w;
+    height = h;
+    samples = count;
+    return true;
+}
+
+void GlMultisampleTarget::ResolveInto(GLuint target) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
+void GlMultisampleTarget::Destroy() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+    width = height = samples = 0;
+}
+
+bool GlShadowMap::Ensure(int wanted) {
+    if (fbo && size == wanted) return true;
+    Destroy();
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, wanted, wanted, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::ErrorFormat(LOG, "Cannot make a {0}x{0} shadow map", wanted);
+        Destroy();
+        return false;
+    }
+    size = wanted;
+    return true;
+}
+
+void GlShadowMap::Destroy() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (depth) glDeleteTextures(1, &depth);
+    fbo = depth = 0;
+    size = 0;
 }
 
 GlTarget* GlRenderTextureCache::Get(const std::shared_ptr<RenderTexture>& texture) {

@@ -72,6 +72,26 @@ struct GlTarget {
     void Destroy();
 };
 
+// A multisampled framebuffer (colour and depth renderbuffers) that the 3D view is drawn into
+// and then resolved into its real target: edges come out smoothed.
+struct GlMultisampleTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+    // Makes (or keeps) a target of that size and sample count; false when the driver refuses it.
+    bool Ensure(int width, int height, int samples);
+    // Averages the samples into framebuffer target (same size).
+    void ResolveInto(GLuint target) const;
+    void Destroy();
+};
+
+// The sun's shadow map: a square depth texture set up for filtered depth comparisons.
+struct GlShadowMap {
+    GLuint fbo = 0, depth = 0;
+    int size = 0;
+    bool Ensure(int size);
+    void Destroy();
+};
+
 class GlRenderTextureCache {
 public:
     ~GlRenderTextureCache() { Clear(); }
@@ -111,6 +131,12 @@ private:
 };
 
 // Uploads RGBA8 pixels (rows bottom first) into a new texture; linear filter, clamped edges.
-GLuint UploadRgba(const uint8_t* rgba, int width, int height, bool linear = true, bool repeat = false);
+// With mipmaps the texture gets its chain of halved levels, sampled trilinearly and with the
+// driver's best anisotropic filtering where the extension exists, so a tiled road or grass
+// texture seen at a grazing angle stays smooth instead of shimmering.
+GLuint UploadRgba(const uint8_t* rgba, int width, int height, bool linear = true, bool repeat = false,
+                  bool mipmaps = false);
+// The anisotropy used for mipmapped textures: 1 when the driver has no anisotropic filtering.
+float MaxTextureAnisotropy();
 
 }  // namespace engine

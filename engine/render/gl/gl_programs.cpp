@@ -28,7 +28,30 @@ void main() {
 }
 )";
 
-// LIT is defined for the lit program. Colours are linear 0..1 (emission may exceed 1).
+// Colour helpers shared by the mesh and sky programs. Authored colours and textures are sRGB;
+// light is added up in linear space and turned back into sRGB for the 8-bit framebuffer. The
+// tone map leaves everything below its knee as it is (authored colours stay exact) and rolls
+// brighter light smoothly towards white instead of clipping it.
+constexpr const char* COLOR_FUNCTIONS = R"(
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToSrgb(vec3 c) { return pow(clamp(c, vec3(0.0), vec3(1.0)), vec3(1.0 / 2.2)); }
+vec3 ToneMap(vec3 c) {
+    const float knee = 0.6;
+    vec3 over = max(c - vec3(knee), vec3(0.0));
+    return min(c, vec3(knee)) + (1.0 - knee) * (vec3(1.0) - exp(-over / (1.0 - knee)));
+}
+// The sky's colour seen along a unit direction (linear): zenith overhead, horizon at eye level,
+// ground below it.
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+vec3 SkyColor(vec3 d) {
+    if (d.y >= 0.0) return mix(uSkyHorizon, uSkyZenith, pow(clamp(d.y, 0.0, 1.0), 0.6));
+    return mix(uSkyHorizon, uSkyGround, clamp(-d.y * 5.0, 0.0, 1.0));
+}
+)";
+
+// LIT is defined for the lit program. Colours are sRGB 0..1 as authored (emission may exceed 1).
 constexpr const char* MESH_FRAGMENT = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -46,11 +69,26 @@ uniform vec4 uBlue;
 uniform vec4 uAlpha;
 uniform vec3 uEmission;
 uniform vec3 uLightDir;     // unit, towards the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uLightColor;   // linear
+uniform vec3 uAmbientSky;   // linear light from above and from below
+uniform vec3 uAmbientGround;
+uniform float uEnvironment; // strength of the sky's reflection
 uniform vec3 uCameraPos;
+uniform int uHasSpecColor;  // the specular families' own reflectance colour
 uniform vec3 uSpecColor;
-uniform float uGloss;       // 0..1
+uniform float uGloss;       // smoothness 0..1
+uniform float uMetallic;    // 0 dielectric (paint, plastic, glass) .. 1 bare metal
+uniform int uGlass;         // reflections make the pane less see-through at grazing angles
+uniform vec3 uFogColor;     // linear
+uniform vec2 uFogRange;     // start, end in metres; no fog when end <= start
+// Sun shadow: the map's depths seen from the sun, the matrix from world space to the map's
+// 0..1 coordinates and depth, one texel's size in map units and the reach in metres.
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexel;
+uniform float uShadowNormalBias;
+uniform float uShadowDistance;
 // Point and spot lights (lamps, street lights): world position, colour x intensity, range in
 // metres, and for spots the unit direction with the cosines of the inner and outer cone.
 #define MAX_LOCAL_LIGHTS 8
@@ -61,6 +99,39 @@ uniform float uLocalRange[MAX_LOCAL_LIGHTS];
 uniform vec3 uLocalDir[MAX_LOCAL_LIGHTS];
 uniform vec2 uLocalCone[MAX_LOCAL_LIGHTS];  // cos inner, cos outer; below -1 for a point light
 out vec4 fragColor;
+
+const float PI = 3.14159265;
+
+// Share of the sun reaching the point: 1 lit, 0 in full shadow. Four filtered depth comparisons
+// (each one blends 2x2 texels) a texel apart soften the edge over about three texels; shadows
+// fade out towards their reach.
+float SunShadow(vec3 n, float viewDistance) {
+    if (uShadowOn == 0) return 1.0;
+    vec4 c = uShadowMatrix * vec4(vWorld + n * uShadowNormalBias, 1.0);
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float d = uShadowTexel;
+    float sum = texture(uShadowMap, vec3(c.x - d, c.y - d, c.z)) + texture(uShadowMap, vec3(c.x + d, c.y - d, c.z)) +
+                texture(uShadowMap, vec3(c.x - d, c.y + d, c.z)) + texture(uShadowMap, vec3(c.x + d, c.y + d, c.z));
+    float fade = smoothstep(0.8 * uShadowDistance, uShadowDistance, viewDistance);
+    return mix(sum * 0.25, 1.0, fade);
+}
+
+// Light reflected towards the eye from one light: a diffuse part and a microfacet highlight
+// whose width follows the roughness (wide and dim when matte, a small hot spot when polished).
+vec3 Shade(vec3 n, vec3 v, vec3 l, vec3 diffuseColor, vec3 f0, float a) {
+    float nl = max(dot(n, l), 0.0);
+    if (nl <= 0.0) return vec3(0.0);
+    float nv = max(dot(n, v), 1e-3);
+    vec3 h = normalize(l + v);
+    float nh = max(dot(n, h), 0.0);
+    float a2 = a * a;
+    float dd = nh * nh * (a2 - 1.0) + 1.0;
+    float D = a2 / (PI * dd * dd);
+    float vis = 0.5 / (nl * sqrt(nv * nv * (1.0 - a2) + a2) + nv * sqrt(nl * nl * (1.0 - a2) + a2));
+    vec3 F = f0 + (vec3(1.0) - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+    return (diffuseColor + PI * D * vis * F) * nl;
+}
+
 void main() {
     vec4 base = texture(uMainTex, vUv) * uColor;
     if (uMode == 1) {
@@ -75,14 +146,29 @@ void main() {
         }
         base *= tint;
     }
+    vec3 albedo = ToLinear(base.rgb);
+    float alpha = base.a;
+    float viewDistance = length(uCameraPos - vWorld);
 #ifdef LIT
     vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uCameraPos - vWorld);
+    vec3 toEye = (uCameraPos - vWorld) / max(viewDistance, 1e-4);
     if (dot(n, toEye) < 0.0) n = -n;  // faces seen from behind (open shells, glass) light as their front
-    float diffuse = max(dot(n, uLightDir), 0.0);
-    vec3 halfway = normalize(uLightDir + toEye);
-    float spec = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), mix(8.0, 256.0, uGloss)) : 0.0;
-    vec3 rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * uSpecColor * spec + uEmission;
+    float metallic = clamp(uMetallic, 0.0, 1.0);
+    float rough = 1.0 - clamp(uGloss, 0.0, 1.0);
+    float a = max(rough * rough, 0.002);
+    vec3 f0 = uHasSpecColor != 0 ? ToLinear(uSpecColor) : mix(vec3(0.04), albedo, metallic);
+    vec3 diffuseColor = albedo * (1.0 - metallic);
+    vec3 rgb = Shade(n, toEye, uLightDir, diffuseColor, f0, a) * uLightColor;
+    if (dot(n, uLightDir) > 0.0) rgb *= SunShadow(n, viewDistance);  // faces turned away have no sun to lose
+    rgb += diffuseColor * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    // The sky mirrored in the surface, blurred towards its average as the surface roughens;
+    // the Fresnel rise at grazing angles is what makes paint and glass read as glossy.
+    float nv = max(dot(n, toEye), 0.0);
+    vec3 r = reflect(-toEye, n);
+    vec3 env = mix(SkyColor(r), 0.5 * (uSkyHorizon + uSkyZenith), rough);
+    vec3 fresnel = f0 + (max(vec3(1.0 - rough), f0) - f0) * pow(1.0 - nv, 5.0);
+    rgb += env * fresnel * uEnvironment;
+    if (uGlass != 0) alpha = clamp(alpha + (1.0 - alpha) * dot(fresnel, vec3(0.333)), 0.0, 1.0);
     for (int i = 0; i < uLocalCount; ++i) {
         vec3 toLight = uLocalPos[i] - vWorld;
         float dist = length(toLight);
@@ -93,16 +179,69 @@ void main() {
         float att = k * k;
         float c = dot(-l, uLocalDir[i]);
         att *= smoothstep(uLocalCone[i].y, uLocalCone[i].x, c);
-        float nl = max(dot(n, l), 0.0);
-        vec3 h = normalize(l + toEye);
-        float sp = nl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, uGloss)) : 0.0;
-        rgb += uLocalColor[i] * att * (base.rgb * nl + uSpecColor * sp);
+        rgb += uLocalColor[i] * att * Shade(n, toEye, l, diffuseColor, f0, max(a, 0.01));
     }
+    rgb += ToLinear(uEmission);
 #else
-    vec3 rgb = base.rgb + uEmission;
+    vec3 rgb = albedo + ToLinear(uEmission);
 #endif
-    fragColor = vec4(rgb, base.a);
+    if (uFogRange.y > uFogRange.x) {
+        float f = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f * (2.0 - f));
+    }
+#ifdef LIT
+    rgb = ToneMap(rgb);
+#endif
+    fragColor = vec4(ToSrgb(rgb), alpha);
 }
+)";
+
+// The sky: one triangle over the whole view behind everything, each pixel coloured by the
+// direction it looks along; a sun disc with its glow, and stars at night.
+constexpr const char* SKY_VERTEX = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* SKY_FRAGMENT = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uSunDir;     // unit, towards the sun
+uniform vec3 uSunColor;   // linear; black hides the disc
+uniform float uStars;     // 0..1
+out vec4 fragColor;
+float Hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+void main() {
+    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    vec3 rgb = SkyColor(d);
+    float s = max(dot(d, uSunDir), 0.0);
+    rgb += uSunColor * (smoothstep(0.9995, 0.9998, s) * 8.0 + pow(s, 64.0) * 0.35 + pow(s, 6.0) * 0.08);
+    if (uStars > 0.0 && d.y > 0.0) {
+        vec3 cell = floor(d * 300.0);
+        // One star in a few hundred cells, a round point in the middle of its cell.
+        float star = step(0.997, Hash(cell)) * smoothstep(0.3, 0.1, length(fract(d * 300.0) - vec3(0.5)));
+        rgb += vec3(star * uStars * smoothstep(0.0, 0.25, d.y));
+    }
+    fragColor = vec4(ToSrgb(ToneMap(rgb)), 1.0);
+}
+)";
+
+// Depths of the shadow casters seen from the sun.
+constexpr const char* SHADOW_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+constexpr const char* SHADOW_FRAGMENT = R"(#version 330 core
+void main() {}
 )";
 
 // Screen quads come in batches: every quad carries its tint, its texture's slot among the
@@ -210,7 +349,7 @@ namespace {
 
 bool BuildMesh(GlMeshProgram& p, bool lit, std::string* error) {
     const char* header = lit ? "#version 330 core\n#define LIT 1\n" : "#version 330 core\n";
-    p.id = GlLinkProgram({MESH_VERTEX}, {header, MESH_FRAGMENT}, error);
+    p.id = GlLinkProgram({MESH_VERTEX}, {header, COLOR_FUNCTIONS, MESH_FRAGMENT}, error);
     if (!p.id) return false;
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.model = at("uModel");
@@ -230,7 +369,23 @@ bool BuildMesh(GlMeshProgram& p, bool lit, std::string* error) {
     p.emission = at("uEmission");
     p.lightDir = at("uLightDir");
     p.lightColor = at("uLightColor");
-    p.ambient = at("uAmbient");
+    p.ambientSky = at("uAmbientSky");
+    p.ambientGround = at("uAmbientGround");
+    p.environment = at("uEnvironment");
+    p.skyZenith = at("uSkyZenith");
+    p.skyHorizon = at("uSkyHorizon");
+    p.skyGround = at("uSkyGround");
+    p.hasSpecColor = at("uHasSpecColor");
+    p.metallic = at("uMetallic");
+    p.glass = at("uGlass");
+    p.fogColor = at("uFogColor");
+    p.fogRange = at("uFogRange");
+    p.shadowMap = at("uShadowMap");
+    p.shadowOn = at("uShadowOn");
+    p.shadowMatrix = at("uShadowMatrix");
+    p.shadowTexel = at("uShadowTexel");
+    p.shadowNormalBias = at("uShadowNormalBias");
+    p.shadowDistance = at("uShadowDistance");
     p.cameraPos = at("uCameraPos");
     p.specColor = at("uSpecColor");
     p.gloss = at("uGloss");
@@ -243,6 +398,7 @@ bool BuildMesh(GlMeshProgram& p, bool lit, std::string* error) {
     glUseProgram(p.id);
     glUniform1i(p.mainTex, 0);
     glUniform1i(p.maskTex, 1);
+    glUniform1i(p.shadowMap, GlMeshProgram::SHADOW_UNIT);
     return true;
 }
 
@@ -250,6 +406,19 @@ bool BuildMesh(GlMeshProgram& p, bool lit, std::string* error) {
 
 bool GlPrograms::Build(std::string* error) {
     if (!BuildMesh(lit, true, error) || !BuildMesh(unlit, false, error)) return false;
+    sky.id = GlLinkProgram({SKY_VERTEX}, {"#version 330 core\n", COLOR_FUNCTIONS, SKY_FRAGMENT}, error);
+    if (!sky.id) return false;
+    sky.invViewProj = glGetUniformLocation(sky.id, "uInvViewProj");
+    sky.zenith = glGetUniformLocation(sky.id, "uSkyZenith");
+    sky.horizon = glGetUniformLocation(sky.id, "uSkyHorizon");
+    sky.ground = glGetUniformLocation(sky.id, "uSkyGround");
+    sky.sunDir = glGetUniformLocation(sky.id, "uSunDir");
+    sky.sunColor = glGetUniformLocation(sky.id, "uSunColor");
+    sky.stars = glGetUniformLocation(sky.id, "uStars");
+    shadow.id = GlLinkProgram({SHADOW_VERTEX}, {SHADOW_FRAGMENT}, error);
+    if (!shadow.id) return false;
+    shadow.model = glGetUniformLocation(shadow.id, "uModel");
+    shadow.lightViewProj = glGetUniformLocation(shadow.id, "uLightViewProj");
     screen.id = GlLinkProgram({SCREEN_VERTEX}, {SCREEN_FRAGMENT}, error);
     if (!screen.id) return false;
     screen.screen = glGetUniformLocation(screen.id, "uScreen");
@@ -263,7 +432,7 @@ bool GlPrograms::Build(std::string* error) {
 }
 
 void GlPrograms::Destroy() {
-    for (GLuint* id : {&lit.id, &unlit.id, &screen.id})
+    for (GLuint* id : {&lit.id, &unlit.id, &screen.id, &sky.id, &shadow.id})
         if (*id) {
             glDeleteProgram(*id);
             *id = 0;

@@ -24,6 +24,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/text_display.h"
 
 namespace engine {
@@ -35,7 +36,6 @@ constexpr const char* LOG = "render";
 // props are never drawn flat black in a scene that forgot its sun.
 constexpr Vector3 DEFAULT_LIGHT_DIR{0.3f, 0.8f, -0.52f};
 constexpr float DEFAULT_LIGHT_INTENSITY = 0.8f;
-constexpr float AMBIENT = 0.3f;  // grey sky light added to every lit surface
 // Uploads of assets that are gone are freed this often (frames); texts unused this long too.
 constexpr uint64_t COLLECT_EVERY_FRAMES = 120;
 // World height of one line of a TextDisplay, in the object's local units (its scale sizes it).
@@ -108,6 +108,40 @@ void NormalMatrix(const Matrix4x4& model, float out[9]) {
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = n(row, col);
 }
 
+float ToLinear(float c) { return std::pow(std::clamp(c, 0.0f, 64.0f), 2.2f); }
+Vector3 ToLinear(Color c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b)}; }
+
+// The light around the scene: the sky's colours (sRGB, as authored), the ambient light from
+// above and below (linear), how strongly surfaces mirror the sky, and the stars.
+struct Environment {
+    Color zenith, horizon, ground;
+    Vector3 ambientSky, ambientGround;
+    float reflection = 1.0f;
+    float stars = 0.0f;
+};
+
+// The sky presets: a clear blue day, an orange dusk, a dark blue night with stars.
+Environment SkyEnvironment(SkyPreset preset) {
+    switch (preset) {
+        case SkyPreset::Dusk:
+            return {{0.22f, 0.27f, 0.48f, 1}, {0.96f, 0.58f, 0.36f, 1}, {0.26f, 0.2f, 0.17f, 1},
+                    {0.1f, 0.08f, 0.1f}, {0.04f, 0.03f, 0.03f}, 0.8f, 0.0f};
+        case SkyPreset::Night:
+            return {{0.01f, 0.015f, 0.05f, 1}, {0.06f, 0.08f, 0.14f, 1}, {0.02f, 0.02f, 0.025f, 1},
+                    {0.02f, 0.025f, 0.04f}, {0.01f, 0.01f, 0.012f}, 0.5f, 0.8f};
+        default:
+            return {{0.24f, 0.44f, 0.8f, 1}, {0.72f, 0.82f, 0.92f, 1}, {0.36f, 0.34f, 0.31f, 1},
+                    {0.16f, 0.18f, 0.22f}, {0.07f, 0.065f, 0.06f}, 1.0f, 0.0f};
+    }
+}
+
+// A camera that clears to a colour sits in a studio: soft white light from above, its own
+// background at eye level, a dark floor below, for reflections and ambient light.
+Environment StudioEnvironment(Color background) {
+    return {{0.62f, 0.62f, 0.64f, 1}, {background.r, background.g, background.b, 1}, {0.1f, 0.1f, 0.1f, 1},
+            {0.16f, 0.16f, 0.17f}, {0.06f, 0.06f, 0.06f}, 0.8f, 0.0f};
+}
+
 struct DrawItem {
     const MeshRenderer* renderer = nullptr;
     const GlMesh* mesh = nullptr;
@@ -170,6 +204,7 @@ struct GlRenderer::Impl {
     GlTextCache texts;
     GLuint white = 0;
     GLuint flareTexture = 0;
+    GLuint emptyVao = 0;  // the sky's triangle makes its corners from the vertex index
     std::unique_ptr<GlPainter> painter;
     GlPostEffects post;
     bool ready = false;
@@ -185,6 +220,18 @@ struct GlRenderer::Impl {
     };
     std::vector<FlareState> flares;
     GlTarget capture;                // offscreen frame for screenshots
+    RenderQuality quality = RenderQuality::ForLevel(RenderQuality::MEDIUM);
+    std::vector<GlMultisampleTarget> msaaTargets;  // one per size drawn at lately
+    GlTarget windowResolve;                        // the window's view, resolved on its way in
+    GlShadowMap shadowMap;
+    // The sun's shadow of the view being drawn.
+    struct ShadowState {
+        bool active = false;
+        Matrix4x4 world;         // world -> map coordinates 0..1 and depth 0..1
+        float texel = 0;         // one texel in map units
+        float normalBias = 0;    // metres along the normal a receiver is looked up from
+        float distance = 0;      // metres from the camera the shadow reaches
+    } shadow;
     std::shared_ptr<Mesh> textQuad;  // unit quad facing -Z that world texts are drawn on
 
     int drawCalls = 0;
@@ -195,12 +242,16 @@ struct GlRenderer::Impl {
         post.Destroy();
         textQuad.reset();
         capture.Destroy();
+        for (GlMultisampleTarget& t : msaaTargets) t.Destroy();
+        windowResolve.Destroy();
+        shadowMap.Destroy();
         meshes.Clear();
         textures.Clear();
         targets.Clear();
         texts.Clear();
         if (white) glDeleteTextures(1, &white);
         if (flareTexture) glDeleteTextures(1, &flareTexture);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         programs.Destroy();
     }
 
@@ -270,31 +321,66 @@ struct GlRenderer::Impl {
 
         const Color emission = material.GetColor("_EmissionColor", Color::Black());
         glUniform3f(p.emission, emission.r, emission.g, emission.b);
-        const Color spec = material.GetColor("_SpecColor", {0.2f, 0.2f, 0.2f, 1});
+        // Surface families: smoothness ("_Glossiness") sets how tight and bright the highlight
+        // is, metalness ("_Metallic") whether the surface reflects in its own colour (chrome,
+        // metallic paint) or only a clear coat's white (paint, carbon, plastic); the specular
+        // families may give their reflectance colour ("_SpecColor"). Glass is smooth unless set.
+        const bool glass = kind == ShaderKind::Transparent;
+        const bool ownSpec = material.HasColor("_SpecColor");
+        const Color spec = material.GetColor("_SpecColor", Color::Black());
+        glUniform1i(p.hasSpecColor, ownSpec ? 1 : 0);
         glUniform3f(p.specColor, spec.r, spec.g, spec.b);
-        glUniform1f(p.gloss, std::clamp(material.GetFloat("_Glossiness", 0.5f), 0.0f, 1.0f));
+        glUniform1f(p.gloss, std::clamp(material.GetFloat("_Glossiness", glass ? 0.9f : 0.5f), 0.0f, 1.0f));
+        glUniform1f(p.metallic, std::clamp(material.GetFloat("_Metallic", 0.0f), 0.0f, 1.0f));
+        glUniform1i(p.glass, glass ? 1 : 0);
         return p;
     }
 
-    void SetLighting(Runtime& runtime, const Vector3& cameraPos, const Matrix4x4& viewProj) {
-        Vector3 dir = DEFAULT_LIGHT_DIR.Normalized();
-        Color light{DEFAULT_LIGHT_INTENSITY, DEFAULT_LIGHT_INTENSITY, DEFAULT_LIGHT_INTENSITY, 1};
-        for (Light* l : runtime.FindObjectsOfType<Light>()) {
-            if (!l->enabled() || l->type != LightType::Directional) continue;
-            dir = (l->transform().forward() * -1.0f).Normalized();
+    // The sun: the first enabled directional light, else a soft default key light. Its
+    // direction points towards the light; its colour is linear, intensity applied.
+    struct Sun {
+        Vector3 dir;
+        Vector3 color;
+    };
+    Sun FindSun(Runtime& runtime) {
+        for (Light* l : runtime.ComponentsOfType<Light>()) {
+            if (!InScene(*l) || !l->enabled() || l->type != LightType::Directional) continue;
             const float i = std::max(0.0f, l->intensity);
-            light = {l->color.r * i, l->color.g * i, l->color.b * i, 1};
-            break;
+            const Vector3 c = ToLinear(l->color);
+            return {(l->transform().forward() * -1.0f).Normalized(), {c.x * i, c.y * i, c.z * i}};
         }
+        return {DEFAULT_LIGHT_DIR.Normalized(), {DEFAULT_LIGHT_INTENSITY, DEFAULT_LIGHT_INTENSITY, DEFAULT_LIGHT_INTENSITY}};
+    }
+
+    void SetLighting(Runtime& runtime, const Vector3& cameraPos, const Matrix4x4& viewProj, const Sun& sun,
+                     const Environment& env, Vector3 fogColor, Vector2 fogRange) {
         SetLocalLights(runtime, cameraPos);
+        const Vector3 zenith = ToLinear(env.zenith), horizon = ToLinear(env.horizon), ground = ToLinear(env.ground);
         for (const GlMeshProgram* p : {&programs.lit, &programs.unlit}) {
             glUseProgram(p->id);
             glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.Data());
-            glUniform3f(p->lightDir, dir.x, dir.y, dir.z);
-            glUniform3f(p->lightColor, light.r, light.g, light.b);
-            glUniform3f(p->ambient, AMBIENT, AMBIENT, AMBIENT);
+            glUniform3f(p->lightDir, sun.dir.x, sun.dir.y, sun.dir.z);
+            glUniform3f(p->lightColor, sun.color.x, sun.color.y, sun.color.z);
+            glUniform3f(p->ambientSky, env.ambientSky.x, env.ambientSky.y, env.ambientSky.z);
+            glUniform3f(p->ambientGround, env.ambientGround.x, env.ambientGround.y, env.ambientGround.z);
+            glUniform1f(p->environment, env.reflection);
+            glUniform3f(p->skyZenith, zenith.x, zenith.y, zenith.z);
+            glUniform3f(p->skyHorizon, horizon.x, horizon.y, horizon.z);
+            glUniform3f(p->skyGround, ground.x, ground.y, ground.z);
             glUniform3f(p->cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+            glUniform3f(p->fogColor, fogColor.x, fogColor.y, fogColor.z);
+            glUniform2f(p->fogRange, fogRange.x, fogRange.y);
+            glUniform1i(p->shadowOn, 0);
+            if (shadow.active) {
+                glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, shadow.world.Data());
+                glUniform1f(p->shadowTexel, shadow.texel);
+                glUniform1f(p->shadowNormalBias, shadow.normalBias);
+                glUniform1f(p->shadowDistance, shadow.distance);
+            }
         }
+        glActiveTexture(GL_TEXTURE0 + GlMeshProgram::SHADOW_UNIT);
+        glBindTexture(GL_TEXTURE_2D, shadow.active ? shadowMap.depth : 0);
+        glActiveTexture(GL_TEXTURE0);
     }
 
     // The point and spot lights that reach the view, nearest to the camera first, up to what the
@@ -302,8 +388,10 @@ struct GlRenderer::Impl {
     void SetLocalLights(Runtime& runtime, const Vector3& cameraPos) {
         constexpr int MAX = GlMeshProgram::MAX_LOCAL_LIGHTS;
         std::vector<std::pair<float, const Light*>> found;
-        for (Light* l : runtime.FindObjectsOfType<Light>()) {
-            if (!l->enabled() || l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        for (Light* l : runtime.ComponentsOfType<Light>()) {
+            if (!InScene(*l) || !l->enabled() || l->type == LightType::Directional || l->intensity <= 0 ||
+                l->range <= 0)
+                continue;
             // Distance to the light's reach, so a big street lamp beats a small lamp beside it.
             const float reach = (l->transform().position() - cameraPos).Magnitude() - l->range;
             found.emplace_back(reach, l);
@@ -315,8 +403,8 @@ struct GlRenderer::Impl {
             const Light& l = *found[static_cast<size_t>(i)].second;
             const Vector3 p = l.transform().position(), d = l.transform().forward().Normalized();
             pos[i * 3] = p.x, pos[i * 3 + 1] = p.y, pos[i * 3 + 2] = p.z;
-            color[i * 3] = l.color.r * l.intensity, color[i * 3 + 1] = l.color.g * l.intensity,
-            color[i * 3 + 2] = l.color.b * l.intensity;
+            const Vector3 c = ToLinear(l.color);
+            color[i * 3] = c.x * l.intensity, color[i * 3 + 1] = c.y * l.intensity, color[i * 3 + 2] = c.z * l.intensity;
             range[i] = l.range;
             dir[i * 3] = d.x, dir[i * 3 + 1] = d.y, dir[i * 3 + 2] = d.z;
             if (l.type == LightType::Spot) {
@@ -343,6 +431,7 @@ struct GlRenderer::Impl {
 
     void Draw(const DrawItem& item) {
         const GlMeshProgram& p = UseMaterial(*item.material, item.kind);
+        glUniform1i(p.shadowOn, shadow.active && item.renderer->receiveShadows && item.kind != ShaderKind::Transparent);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, item.model.Data());
         float normal[9];
         NormalMatrix(item.model, normal);
@@ -354,8 +443,200 @@ struct GlRenderer::Impl {
         ++meshesDrawn;
     }
 
-    // Draws the scene through one camera into the bound framebuffer.
-    void DrawCamera(Runtime& runtime, Camera& camera, int width, int height, bool setVisibility) {
+    // A multisampled target of that size at the quality's sample count; nullptr when the
+    // quality draws without multisampling or the driver refuses the target.
+    GlMultisampleTarget* MultisampleTargetFor(int width, int height) {
+        if (quality.msaaSamples <= 1) return nullptr;
+        for (GlMultisampleTarget& t : msaaTargets)
+            if (t.width == width && t.height == height && t.samples > 0) {
+                if (!t.Ensure(width, height, quality.msaaSamples)) return nullptr;
+                return &t;
+            }
+        // A handful of sizes in use at once at most (the screen, an effect's texture); the
+        // oldest goes first.
+        constexpr size_t MAX_TARGETS = 3;
+        if (msaaTargets.size() >= MAX_TARGETS) {
+            msaaTargets.front().Destroy();
+            msaaTargets.erase(msaaTargets.begin());
+        }
+        msaaTargets.emplace_back();
+        if (!msaaTargets.back().Ensure(width, height, quality.msaaSamples)) {
+            msaaTargets.pop_back();
+            return nullptr;
+        }
+        return &msaaTargets.back();
+    }
+
+    // Averages a multisampled view into target. A window's own framebuffer may be of another
+    // format than the view (no alpha, say), which a multisample resolve refuses, so the view is
+    // resolved into a texture first and then copied into the window.
+    void Resolve(const GlMultisampleTarget& msaa, GLuint target) {
+        if (target != 0) {
+            msaa.ResolveInto(target);
+            return;
+        }
+        if ((windowResolve.width != msaa.width || windowResolve.height != msaa.height || !windowResolve.fbo) &&
+            !windowResolve.Create(msaa.width, msaa.height, false)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            return;
+        }
+        msaa.ResolveInto(windowResolve.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, windowResolve.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, msaa.width, msaa.height, 0, 0, msaa.width, msaa.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Fits the sun's shadow map around the part of the view within the quality's shadow
+    // distance (a sphere around that slice of the frustum, so the map does not swim as the
+    // camera turns, its centre snapped to whole texels so edges do not crawl as it moves) and
+    // draws the depths of every caster that can throw a shadow into it.
+    void RenderShadowMap(Runtime& runtime, Camera& camera, float aspect, const Sun& sun) {
+        shadow.active = false;
+        if (quality.shadowMapSize <= 0 || quality.shadowDistance <= 0) return;
+        const float nearPlane = std::max(camera.nearClipPlane, 0.01f);
+        const float reach = std::min(quality.shadowDistance, std::max(camera.farClipPlane, nearPlane + 1));
+        const float tanHalf = std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
+        const Transform& t = camera.transform();
+        const Vector3 eye = t.position(), forward = t.forward().Normalized();
+        // The sphere through the slice's corners: a corner at depth z lies z * k off the axis; the
+        // centre along the axis that is as far from the near corners as from the far ones, or the
+        // far plane's centre when the slice is wider than deep.
+        const float k2 = tanHalf * tanHalf * (1 + aspect * aspect);
+        const float along = std::min(reach, 0.5f * (reach + nearPlane) * (1 + k2));
+        const Vector3 centreGuess = eye + forward * along;
+        const float radius = std::ceil(std::sqrt((reach - along) * (reach - along) + reach * reach * k2));
+        const int size = quality.shadowMapSize;
+        if (!shadowMap.Ensure(size)) return;
+
+        const Vector3 towards = sun.dir;
+        const Vector3 up = std::fabs(towards.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+        // Snap the centre to the map's texel grid in the light's own plane.
+        const Matrix4x4 orient = Matrix4x4::LookAt({0, 0, 0}, towards * -1.0f, up);
+        const float texelWorld = 2.0f * radius / static_cast<float>(size);
+        Vector3 local = orient.MultiplyPoint3x4(centreGuess);
+        local.x = std::floor(local.x / texelWorld) * texelWorld;
+        local.y = std::floor(local.y / texelWorld) * texelWorld;
+        const Vector3 centre = orient.Inverse().MultiplyPoint3x4(local);
+        // Casters up to BEHIND metres sunwards of the sphere still shadow it (a tall stand, a
+        // bridge, a hill).
+        constexpr float BEHIND = 250.0f;
+        const Matrix4x4 lightView = Matrix4x4::LookAt(centre + towards * (radius + BEHIND), centre, up);
+        const Matrix4x4 lightProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + BEHIND);
+        const Matrix4x4 lightViewProj = lightProj * lightView;
+        const Frustum lightFrustum(lightViewProj);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
+        glViewport(0, 0, size, size);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        // Both faces cast: ground planes and open shells have only one. The offset keeps lit
+        // faces from shadowing themselves.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(programs.shadow.id);
+        glUniformMatrix4fv(programs.shadow.lightViewProj, 1, GL_FALSE, lightViewProj.Data());
+        auto renderers = runtime.ComponentsOfType<MeshRenderer>();
+        const size_t count = renderers.size();
+        for (size_t r = 0; r < count; ++r) {
+            MeshRenderer* renderer = renderers[r];
+            if (!renderer || !InScene(*renderer) || !renderer->enabled() || !renderer->castShadows) continue;
+            if (!camera.DrawsLayer(renderer->gameObject().layer()) || !lightFrustum.Overlaps(renderer->bounds())) continue;
+            const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
+            if (!filter || !filter->sharedMesh) continue;
+            const GlMesh* mesh = meshes.Get(filter->sharedMesh);
+            if (!mesh) continue;
+            const auto& materials = renderer->sharedMaterials();
+            const auto& subMeshes = filter->sharedMesh->subMeshes;
+            bool modelSet = false;
+            glBindVertexArray(mesh->vao);
+            for (size_t i = 0; i < subMeshes.size() && i < materials.size(); ++i) {
+                if (!materials[i] || subMeshes[i].indexCount == 0) continue;
+                const ShaderKind kind = KindOfMaterial(*materials[i]);
+                // Glass, lamps, markers and signs let the sun through.
+                if (IsTransparent(kind) || kind == ShaderKind::UnlitColor || kind == ShaderKind::UnlitTexture) continue;
+                if (!modelSet) {
+                    const Matrix4x4 model = renderer->transform().localToWorldMatrix();
+                    glUniformMatrix4fv(programs.shadow.model, 1, GL_FALSE, model.Data());
+                    modelSet = true;
+                }
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(subMeshes[i].indexCount), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(subMeshes[i].indexStart) * 4));
+                ++drawCalls;
+            }
+        }
+        glBindVertexArray(0);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        // Clip space -1..1 to map coordinates 0..1.
+        Matrix4x4 bias = Matrix4x4::Identity();
+        for (int i = 0; i < 3; ++i) {
+            bias(i, i) = 0.5f;
+            bias(i, 3) = 0.5f;
+        }
+        shadow.active = true;
+        shadow.world = bias * lightViewProj;
+        shadow.texel = 1.0f / static_cast<float>(size);
+        shadow.normalBias = texelWorld * 1.5f;
+        shadow.distance = reach;
+    }
+
+    // The sky behind everything: drawn over the cleared view without touching depth.
+    void DrawSky(const Matrix4x4& viewProj, const Environment& env, const Sun& sun, SkyPreset preset) {
+        const GlSkyProgram& p = programs.sky;
+        glUseProgram(p.id);
+        const Matrix4x4 inverse = viewProj.TryInverse().value_or(Matrix4x4::Identity());
+        glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, inverse.Data());
+        const Vector3 zenith = ToLinear(env.zenith), horizon = ToLinear(env.horizon), ground = ToLinear(env.ground);
+        glUniform3f(p.zenith, zenith.x, zenith.y, zenith.z);
+        glUniform3f(p.horizon, horizon.x, horizon.y, horizon.z);
+        glUniform3f(p.ground, ground.x, ground.y, ground.z);
+        glUniform3f(p.sunDir, sun.dir.x, sun.dir.y, sun.dir.z);
+        // The moon is a smaller, paler light than the sun's disc at day and dusk.
+        const float disc = preset == SkyPreset::Night ? 0.25f : 1.0f;
+        glUniform3f(p.sunColor, sun.color.x * disc, sun.color.y * disc, sun.color.z * disc);
+        glUniform1f(p.stars, env.stars);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        ++drawCalls;
+    }
+
+    // Draws the scene through one camera into framebuffer target (width x height): the sun's
+    // shadow map first (only for the view on screen), then the view, multisampled when the
+    // quality asks for it and resolved into the target.
+    void DrawCamera(Runtime& runtime, Camera& camera, GLuint target, int width, int height, bool setVisibility) {
+        const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+        const Sun sun = FindSun(runtime);
+        const bool sky = camera.clearFlags == CameraClearFlags::Sky;
+        const Environment env = sky ? SkyEnvironment(camera.sky) : StudioEnvironment(camera.backgroundColor);
+        const float farLimit = quality.drawDistance;
+        const float farPlane = farLimit > 0 ? std::min(camera.farClipPlane, farLimit) : camera.farClipPlane;
+        Vector2 fogRange{camera.fogStart, camera.fogEnd};
+        // A view cut short by the quality's draw distance fades into the sky before its edge.
+        if (sky && farPlane < camera.farClipPlane) {
+            const bool fogged = fogRange.y > fogRange.x;
+            fogRange.y = fogged ? std::min(fogRange.y, farPlane * 0.95f) : farPlane * 0.95f;
+            fogRange.x = fogged ? std::min(fogRange.x, fogRange.y * 0.5f) : farPlane * 0.5f;
+        }
+        const Vector3 fogColor = ToLinear(sky ? env.horizon : camera.backgroundColor);
+
+        if (setVisibility) RenderShadowMap(runtime, camera, aspect, sun);
+        else shadow.active = false;
+
+        GlMultisampleTarget* msaa = MultisampleTargetFor(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa->fbo : target);
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
         const Color bg = camera.backgroundColor;
@@ -363,20 +644,27 @@ struct GlRenderer::Impl {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-        const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
         const Matrix4x4 view = camera.worldToCameraMatrix();
-        const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * view;
+        const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect, farLimit) * view;
         const Vector3 cameraPos = camera.transform().position();
-        SetLighting(runtime, cameraPos, viewProj);
+        if (sky) DrawSky(viewProj, env, sun, camera.sky);
+        SetLighting(runtime, cameraPos, viewProj, sun, env, fogColor, fogRange);
 
-        const Frustum frustum(viewProj);
+        // What the camera sees decides the visibility notifications, the same at every quality
+        // level (game logic may listen to them); the draw distance only decides what is drawn.
+        const Frustum frustum(farLimit > 0 ? camera.ProjectionMatrix(aspect) * view : viewProj);
+        const Frustum drawn(viewProj);
         std::vector<DrawItem> opaque, transparent;
-        for (MeshRenderer* renderer : runtime.FindObjectsOfType<MeshRenderer>()) {
+        auto renderers = runtime.ComponentsOfType<MeshRenderer>();
+        const size_t rendererCount = renderers.size();  // notifications may add renderers
+        for (size_t r = 0; r < rendererCount; ++r) {
+            MeshRenderer* renderer = renderers[r];
+            if (!renderer || !InScene(*renderer)) continue;
             bool visible = renderer->enabled() && camera.DrawsLayer(renderer->gameObject().layer());
             const Bounds bounds = renderer->bounds();
             visible = visible && frustum.Overlaps(bounds);
             if (setVisibility) renderer->SetVisible(visible);
-            if (!visible) continue;
+            if (!visible || !InScene(*renderer) || (farLimit > 0 && !drawn.Overlaps(bounds))) continue;
             const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
             if (!filter || !filter->sharedMesh) continue;
             const GlMesh* mesh = meshes.Get(filter->sharedMesh);
@@ -418,13 +706,15 @@ struct GlRenderer::Impl {
         glBindVertexArray(0);
 
         DrawLensFlares(runtime, camera, width, height);
+        if (msaa) Resolve(*msaa, target);
+        else glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
     // Texts in the world: a quad facing the object's -Z (towards a camera in front of it), one
     // line TEXT_DISPLAY_LINE_HEIGHT high in local units, centred on the object; depth tested
     // like glass, so a plate hides behind the car in front of it.
     void DrawTextDisplays(Runtime& runtime, Camera& camera) {
-        std::vector<TextDisplay*> displays = runtime.FindObjectsOfType<TextDisplay>();
+        auto displays = runtime.ComponentsOfType<TextDisplay>();
         if (displays.empty()) return;
         if (!textQuad) textQuad = MeshBuilder::Quad(1, 1);
         const GlMesh* quad = meshes.Get(textQuad);
@@ -437,7 +727,7 @@ struct GlRenderer::Impl {
         glUniform3f(p.emission, 0, 0, 0);
         glBindVertexArray(quad->vao);
         for (TextDisplay* display : displays) {
-            if (!display->enabled() || display->text.empty()) continue;
+            if (!InScene(*display) || !display->enabled() || display->text.empty()) continue;
             if (!camera.DrawsLayer(display->gameObject().layer())) continue;
             const GlTextCache::Entry* text =
                 texts.Get(display->text, std::clamp(display->fontSize, 1, 512), 0, TextHAlign::Center, frame);
@@ -498,7 +788,7 @@ struct GlRenderer::Impl {
         for (CameraEffect* effect : camera.gameObject().GetComponents<CameraEffect>())
             if (effect->isActiveAndEnabled()) effects.emplace_back(effect);
         if (effects.empty()) {
-            DrawCamera(runtime, camera, width, height, true);
+            DrawCamera(runtime, camera, framebuffer, width, height, true);
             return;
         }
         EffectContext context(*this, framebuffer, width, height);
@@ -508,11 +798,11 @@ struct GlRenderer::Impl {
         if (target) {
             glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
             frameBuffer = target->fbo;
-            DrawCamera(runtime, camera, target->width, target->height, true);
+            DrawCamera(runtime, camera, target->fbo, target->width, target->height, true);
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             frameBuffer = framebuffer;
         } else {
-            DrawCamera(runtime, camera, width, height, true);
+            DrawCamera(runtime, camera, framebuffer, width, height, true);
         }
         for (const Ref<CameraEffect>& effect : effects)
             if (effect) effect->OnCameraPostRender(camera, context);
@@ -524,7 +814,9 @@ struct GlRenderer::Impl {
         const float dt = std::clamp(Time::UnscaledDeltaTime(), 0.0f, 0.1f);
         // Keep the fade of flares seen before; drop the ones that are gone.
         std::erase_if(flares, [](const FlareState& s) { return !s.flare; });
-        std::vector<LensFlare*> found = runtime.FindObjectsOfType<LensFlare>();
+        std::vector<LensFlare*> found;
+        for (LensFlare* flare : runtime.ComponentsOfType<LensFlare>())
+            if (InScene(*flare)) found.push_back(flare);
         if (found.empty()) return;
         painter->Begin(width, height, frame);
         painter->SetAdditive(true);
@@ -575,6 +867,7 @@ bool GlRenderer::Init(std::string* error) {
         return false;
     }
     impl_->MakeBuiltInTextures();
+    glGenVertexArrays(1, &impl_->emptyVao);
     impl_->painter = std::make_unique<GlPainter>(impl_->programs.screen, impl_->textures, impl_->texts, impl_->white);
     impl_->ready = true;
     return true;
@@ -589,7 +882,9 @@ void GlRenderer::RenderScene(Runtime& runtime, unsigned framebuffer, int width, 
     height = std::max(1, height);
 
     // Cameras that draw into render textures first (in depth order), so the main view can use them.
-    std::vector<Camera*> cameras = runtime.FindObjectsOfType<Camera>();
+    std::vector<Camera*> cameras;
+    for (Camera* camera : runtime.ComponentsOfType<Camera>())
+        if (InScene(*camera)) cameras.push_back(camera);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* camera : cameras) {
         if (!camera->enabled() || !camera->targetTexture) continue;
@@ -598,7 +893,7 @@ void GlRenderer::RenderScene(Runtime& runtime, unsigned framebuffer, int width, 
             d.frameBuffer = target->fbo;
             d.frameWidth = target->width;
             d.frameHeight = target->height;
-            d.DrawCamera(runtime, *camera, target->width, target->height, false);
+            d.DrawCamera(runtime, *camera, target->fbo, target->width, target->height, false);
         }
     }
 
@@ -714,6 +1009,9 @@ bool GlRenderer::ClearOffscreenFrame(int width, int height) {
 }
 
 void GlRenderer::Finish() { glFinish(); }
+
+void GlRenderer::SetQuality(const RenderQuality& quality) { impl_->quality = quality; }
+const RenderQuality& GlRenderer::quality() const { return impl_->quality; }
 
 void GlRenderer::CollectGarbage() {
     Impl& d = *impl_;

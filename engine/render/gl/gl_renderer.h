@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render_quality.h"
+
 namespace engine {
 
 class Runtime;
@@ -56,6 +58,11 @@ public:
     bool ClearOffscreenFrame(int width, int height);
     // Waits until the GPU has finished every command given so far.
     void Finish();
+
+    // The shadow map, multisampling and draw distance the next frames are drawn with (medium
+    // until set).
+    void SetQuality(const RenderQuality& quality);
+    const RenderQuality& quality() const;
 
     // Frees the uploads of assets that are gone; RenderFrame runs it every 120 frames.
     void CollectGarbage();

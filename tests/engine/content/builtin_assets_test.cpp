@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 
@@ -42,6 +44,9 @@ TEST_F(BuiltinAssets, MakesEachKindFromItsDescription) {
     Write("sprites/Dot", R"({"type": "Sprite", "fields": {"color": {"r": 0, "g": 1, "b": 0, "a": 1}, "width": 8, "height": 8}})");
     Write("sounds/Chirp", R"({"type": "AudioClip", "fields": {"parts": [
         {"kind": "tone", "frequency": 880, "seconds": 0.1}, {"kind": "sweep", "frequency": 400, "toFrequency": 900, "seconds": 0.2}]}})");
+    Write("sounds/Chord", R"({"type": "AudioClip", "fields": {"layers": [
+        {"kind": "tone", "frequency": 440, "seconds": 0.3, "volume": 0.4, "waveform": 1, "attack": 0, "decay": 0},
+        {"kind": "tone", "frequency": 440, "seconds": 0.1, "volume": 0.4, "waveform": 1, "attack": 0, "decay": 0}]}})");
     Write("mixer/Master", R"({"type": "AudioMixerGroup", "fields": {"name": "Master", "volume": 0.5}})");
     Write("mixer/Fx", R"({"type": "AudioMixerGroup", "fields": {"name": "FX", "volume": 0.5, "parent": {"asset": "mixer/Master"}}})");
 
@@ -67,6 +72,12 @@ TEST_F(BuiltinAssets, MakesEachKindFromItsDescription) {
     auto clip = engine::Assets::Load<engine::AudioClip>("sounds/Chirp");
     ASSERT_TRUE(clip);
     EXPECT_NEAR(clip->Length(), 0.3f, 0.01f);
+    // Layers sound together: as long as the longest, louder where they overlap.
+    auto chord = engine::Assets::Load<engine::AudioClip>("sounds/Chord");
+    ASSERT_TRUE(chord);
+    EXPECT_NEAR(chord->Length(), 0.3f, 0.01f);
+    EXPECT_NEAR(std::fabs(chord->Samples()[100]), 0.8f, 1e-4f);
+    EXPECT_NEAR(std::fabs(chord->Samples()[chord->SampleCount() - 100]), 0.4f, 1e-4f);
 
     auto fx = engine::Assets::Load<engine::AudioMixerGroup>("mixer/Fx");
     ASSERT_TRUE(fx && fx->parent);

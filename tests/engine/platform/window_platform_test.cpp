@@ -12,7 +12,9 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/platform/platform.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 
@@ -91,6 +93,41 @@ TEST_F(WindowPlatformTest, DrawsTheSceneAtTheDrawableSize) {
     EXPECT_EQ(p.r, 0);
 }
 
+// With no graphics quality stored, the window draws its first frames at medium, times them,
+// then draws at the level it chose and stores it; a stored level is used as it stands.
+TEST_F(WindowPlatformTest, TheFirstFramesChooseAndStoreTheGraphicsQualityWhenNoneIsStored) {
+    Prefs::OpenInMemory();
+    for (int stored : {-1, 0}) {
+        SCOPED_TRACE(stored);
+        if (stored >= 0) Prefs::SetInt(GRAPHICS_QUALITY_KEY, stored);
+        else Prefs::DeleteKey(GRAPHICS_QUALITY_KEY);
+        platform.Shutdown();
+        PlatformOptions options;
+        options.width = 160;
+        options.height = 120;
+        options.fpsCap = 1000;
+        options.acceptInvisibleDriver = true;
+        std::string error;
+        ASSERT_TRUE(platform.Init(options, &error)) << error;
+        EXPECT_EQ(platform.graphicsQuality(), stored >= 0 ? stored : 1);
+        Runtime runtime;
+        SceneObject* cameraObject = runtime.CreateObject("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->AddComponent<Camera>();
+        runtime.renderStep = [&] { platform.Render(runtime); };
+        for (int i = 0; i < 45; ++i) runtime.RunFrame();
+        const int chosen = Prefs::GetInt(GRAPHICS_QUALITY_KEY, -1);
+        if (stored >= 0) {
+            EXPECT_EQ(chosen, stored);
+        } else {
+            EXPECT_GE(chosen, 0);
+            EXPECT_LE(chosen, 2);
+        }
+        EXPECT_EQ(platform.graphicsQuality(), chosen);
+    }
+    Prefs::Close();
+}
+
 TEST_F(WindowPlatformTest, LosingFocusPausesAndRegainingResumes) {
     Runtime runtime;
     std::vector<std::string> log;
@@ -131,6 +168,38 @@ TEST_F(WindowPlatformTest, ClosingTheWindowAsksToQuit) {
         platform.PumpEvents();
         EXPECT_TRUE(platform.QuitRequested());
     }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(WindowPlatformTest, GoesFullscreenAndBackAndAQuitRequestEndsTheLoop) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    if (!platform.SetFullscreen(true)) GTEST_SKIP() << "this video driver has no fullscreen: " << SDL_GetError();
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_TRUE(platform.SetFullscreen(false));
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+
+    EXPECT_FALSE(platform.QuitRequested());
+    platform.RequestQuit();
+    EXPECT_TRUE(platform.QuitRequested());
+}
+
+TEST(HeadlessPlatform, FullscreenChangesNothingAndAQuitRequestHolds) {
+    Platform platform;
+    PlatformOptions options;
+    options.headless = true;
+    std::string error;
+    ASSERT_TRUE(platform.Init(options, &error)) << error;
+    EXPECT_TRUE(platform.SetFullscreen(true));
+    EXPECT_EQ(platform.width(), 1280);
+    platform.RequestQuit();
+    EXPECT_TRUE(platform.QuitRequested());
+    platform.Shutdown();
 }
 
 }  // namespace

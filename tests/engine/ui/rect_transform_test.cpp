@@ -22,6 +22,7 @@ TEST_F(RectTransformTest, CanvasScaleFollowsTheScreen) {
         int w, h;
         float match;
         float scale;
+        bool fit = false;  // the whole reference area fits: the smaller ratio
     } cases[] = {
         {1280, 720, 0.0f, 1.0f},
         {2560, 1440, 0.5f, 2.0f},
@@ -29,11 +30,16 @@ TEST_F(RectTransformTest, CanvasScaleFollowsTheScreen) {
         {2560, 720, 1.0f, 1.0f},   // match height
         {2560, 360, 0.5f, 1.0f},   // twice as wide, half as high: blended geometrically
         {640, 720, 0.5f, 0.70710678f},
+        {720, 1280, 0.5f, 0.5625f, true},   // portrait: the reference width decides
+        {800, 600, 1.0f, 0.625f, true},     // the match is unused
+        {3840, 2160, 0.0f, 3.0f, true},
+        {2560, 720, 0.0f, 1.0f, true},      // wide: the height decides
     };
     for (const Case& c : cases) {
         Canvas::SetScreenSize(c.w, c.h);
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
+        canvas->fitReference = c.fit;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f) << c.w << "x" << c.h << " match " << c.match << " fit " << c.fit;
     }
 }
 

@@ -7,10 +7,12 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/lens_flare.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/effects/brake_lamp_flare.h"
 #include "game/effects/directional_lens_flare.h"
 #include "game/effects/distance_lens_flare.h"
 #include "game/effects/effects_fixture.h"
 #include "game/effects/light_projector.h"
+#include "game/effects/night_level.h"
 #include "game/effects/night_headlights.h"
 #include "packages/vehicle/car_lights.h"
 #include "game/effects/render_visibility.h"
@@ -131,16 +133,22 @@ TEST_F(LensFlareTest, ProjectorsStayAndHeadlightsComeOnOnlyInNightLevels) {
         const char* what;
         bool installed;
         bool night;
+        int levelSays;  // the level's own NightLevel: -1 none, 0 day, 1 night
         bool stays;
     };
-    const Case cases[] = {{"no traffic manager", false, false, false},
-                          {"a day level", true, false, false},
-                          {"a night level", true, true, true}};
+    const Case cases[] = {{"no traffic manager", false, false, -1, false},
+                          {"a day level", true, false, -1, false},
+                          {"a night level", true, true, -1, true},
+                          {"no traffic manager, the level says night", false, false, 1, true},
+                          {"no traffic manager, the level says day", false, false, 0, false},
+                          {"the traffic manager's word over the level's", true, false, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RaceLinks::Answers answers;
         if (c.installed) answers.night = [n = c.night] { return std::optional<bool>(n); };
         RaceLinks::Install(answers);
+        engine::SceneObject* level = runtime.CreateObject("Level");
+        if (c.levelSays >= 0) level->AddComponent<NightLevel>()->night = c.levelSays == 1;
         engine::SceneObject* projector = runtime.CreateObject("Projector");
         projector->AddComponent<LightProjector>();
         engine::Ref<engine::SceneObject> ref(projector);
@@ -155,7 +163,34 @@ TEST_F(LensFlareTest, ProjectorsStayAndHeadlightsComeOnOnlyInNightLevels) {
         EXPECT_EQ(static_cast<bool>(ref), c.stays);
         EXPECT_EQ(lights->headLightsOn, c.stays);
         EXPECT_EQ(headFlare->activeSelf(), c.stays);
+        engine::Destroy(*level);
+        Frame();
     }
+}
+
+// A brake lamp's flare: its directional brightness while the car brakes, the idle share of it
+// otherwise, followed frame by frame.
+TEST_F(LensFlareTest, BrakeLampFlaresBrightenWhileTheCarBrakes) {
+    engine::SceneObject* car = runtime.CreateObject("Car");
+    auto* controller = car->AddComponent<vehicle::CarController>();
+    engine::SceneObject* lamp = runtime.CreateObject("BrakeFlare", car);
+    lamp->SetActive(false);
+    lamp->transform().SetPosition({0, 0, 50});
+    lamp->transform().SetRotation(engine::Quaternion::Euler(0, 180, 0));  // facing the camera
+    lamp->AddComponent<engine::LensFlare>();
+    auto* flare = lamp->AddComponent<BrakeLampFlare>();
+    flare->maxDistance = 100;
+    flare->idleShare = 0.25f;
+    lamp->SetActive(true);
+    Frame();
+    EXPECT_NEAR(Brightness(flare), 0.5f * 0.25f, 1e-5f);
+    controller->braking = true;
+    Frame();
+    EXPECT_NEAR(Brightness(flare), 0.5f, 1e-5f);
+    controller->braking = false;
+    camera->transform().SetPosition({0, 0, 25});
+    Frame();
+    EXPECT_NEAR(Brightness(flare), 0.75f * 0.25f, 1e-5f);
 }
 
 }  // namespace

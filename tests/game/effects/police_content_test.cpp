@@ -14,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/quaternion.h"
+#include "game/effects/brake_lamp_flare.h"
 #include "game/effects/directional_lens_flare.h"
 #include "game/effects/distance_lens_flare.h"
 #include "game/effects/police_blinker.h"
@@ -82,7 +83,9 @@ TEST_F(PoliceContentTest, TheComputerDrivenPoliceCarBlinksAndSoundsTheSirenTheDr
     for (PoliceBlinker* car : {ai, player}) {
         engine::SceneObject* root = &car->gameObject();
         while (root->parentObject()) root = root->parentObject();
-        const auto flares = root->GetComponentsInChildren<DirectionalLensFlare>(true);
+        auto flares = root->GetComponentsInChildren<DirectionalLensFlare>(true);
+        // The brake lamps' flares glow by day too; only the head lamps' wait.
+        std::erase_if(flares, [](const DirectionalLensFlare* f) { return dynamic_cast<const BrakeLampFlare*>(f); });
         EXPECT_EQ(flares.size(), 2u);
         for (const DirectionalLensFlare* f : flares) EXPECT_FALSE(f->gameObject().activeSelf());
     }

@@ -1,6 +1,7 @@
 // Part markers: one marker per shown thumb, named after it; markers go with a car put away, hide
 // on the far side of the car, fade with the canvas; a highlight interrupted can run again; a tap
-// on a part still moving is left to finish; the canvas instance ends with its object.
+// on a part still moving is left to finish; the canvas instance ends with its object; each thumb
+// carries a trigger sphere and a tap on the scene works the thumb (or the part) under it.
 
 #include "game/interaction/interactive_thumb.h"
 
@@ -10,6 +11,8 @@
 
 #include "engine/core/process_state.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -25,6 +28,8 @@ class InteractiveThumbTest : public ::testing::Test {
 protected:
     InteractiveThumbTest() {
         engine::ProcessState::SimulateRelaunch();
+        engine::Physics::ApplySettings({});
+        engine::Canvas::SetScreenSize(1280, 720);
         runtime = std::make_unique<engine::Runtime>();
         engine::SceneObject* camObject = runtime->CreateObject("Camera");
         camObject->SetTag(std::string(engine::Camera::MAIN_CAMERA_TAG));
@@ -62,6 +67,7 @@ protected:
     }
     ~InteractiveThumbTest() override {
         runtime.reset();
+        engine::Physics::ReloadSettings();
         engine::ProcessState::SimulateRelaunch();
     }
     PartThumb* AddThumb(const char* name, engine::SceneObject* parent, engine::Vector3 at) {
@@ -75,6 +81,17 @@ protected:
     engine::SceneObject* MarkerOf(const char* name) {
         engine::Transform* t = canvas->transform().Find(name);
         return t && t->gameObject().Alive() ? &t->gameObject() : nullptr;
+    }
+
+    // Where a world point shows on the 1280x720 screen.
+    engine::Vector2 ScreenOf(engine::Vector3 world) {
+        const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(world, 1280, 720);
+        return {p.x, p.y};
+    }
+    void Tap(engine::Vector2 at) {
+        engine::PointerEventData data;
+        data.position = at;
+        canvas->OnSceneTap(data);
     }
 
     std::unique_ptr<engine::Runtime> runtime;
@@ -158,6 +175,58 @@ TEST_F(InteractiveThumbTest, TheCanvasInstanceEndsWithItsObject) {
     EXPECT_EQ(InteractiveCanvas::Instance(), nullptr);
     near->Show();  // without a canvas: nothing
     EXPECT_EQ(near->thumbObject(), nullptr);
+}
+
+TEST_F(InteractiveThumbTest, EachThumbGetsATriggerSphereAfterThePhysicsStepSizedByAnAuthoredOne) {
+    engine::SceneObject* hood = runtime->CreateObject("HoodThumb", car);
+    hood->SetActive(false);
+    auto* authored = hood->AddComponent<engine::SphereCollider>();
+    authored->radius = 0.3f;
+    hood->AddComponent<PartThumb>();
+    hood->SetActive(true);
+    runtime->RunFrames(3);  // past a physics step
+    for (auto [thumb, radius] : {std::pair{near->gameObject().GetComponent<PartThumb>(), 0.1f},
+                                 std::pair{hood->GetComponent<PartThumb>(), 0.3f}}) {
+        SCOPED_TRACE(thumb->gameObject().name());
+        const auto spheres = thumb->gameObject().GetComponents<engine::SphereCollider>();
+        ASSERT_EQ(spheres.size(), 1u);
+        EXPECT_TRUE(spheres[0]->isTrigger);
+        EXPECT_FLOAT_EQ(spheres[0]->radius, radius);
+        EXPECT_FLOAT_EQ(thumb->ColliderRadius(), radius);
+    }
+}
+
+TEST_F(InteractiveThumbTest, ATapOnTheSceneWorksTheVisibleThumbOrPartUnderIt) {
+    runtime->RunFrames(3);  // the thumbs' spheres are in
+    const engine::Vector3 nearPoint = near->transform().position();
+    struct Case {
+        const char* what;
+        engine::Vector2 at;
+        InteractiveThumb* picked;
+    };
+    for (const Case& c : {Case{"near thumb's sphere", ScreenOf(nearPoint), near},
+                          Case{"far side thumb", ScreenOf(far->transform().position()), nullptr},
+                          Case{"empty sky", {640, 700}, nullptr}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(canvas->PickThumb(c.at), c.picked);
+    }
+    Tap(ScreenOf(nearPoint));
+    EXPECT_TRUE(part->IsOpened());
+    runtime->RunFrames(40);
+    // The door itself, solid and swung open, away from its thumb's sphere: it closes.
+    engine::SceneObject* door = &part->gameObject();
+    door->AddComponent<engine::BoxCollider>()->size = {0.1f, 0.3f, 1.2f};
+    const engine::Vector2 onDoor = ScreenOf(door->transform().TransformPoint({0, 0, 0.45f}));
+    EXPECT_EQ(canvas->PickThumb(onDoor), near);
+    Tap(onDoor);
+    EXPECT_FALSE(part->IsOpened());
+    Tap({640, 700});  // nothing there: nothing changes
+    EXPECT_FALSE(part->IsOpened());
+    // A hidden thumb (a dependent one whose part is shut) takes no taps.
+    runtime->RunFrames(40);
+    near->SetVisible(false);
+    EXPECT_EQ(canvas->PickThumb(onDoor), nullptr);
+    EXPECT_EQ(canvas->PickThumb(ScreenOf(near->transform().position())), nullptr);
 }
 
 }  // namespace

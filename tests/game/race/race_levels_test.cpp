@@ -14,6 +14,7 @@
 #include "game/effects/light_projector.h"
 #include "game/effects/night_level.h"
 #include "game/effects/race_camera_effects.h"
+#include "game/effects/siren.h"
 #include "game/race/car_reset.h"
 #include "game/race/checkpoint_collider.h"
 #include "game/race/game_over.h"
@@ -104,6 +105,7 @@ TEST(RaceLevels, EveryLevelCarriesTheRace) {
         ASSERT_TRUE(effects);
         EXPECT_TRUE(effects->motionBlurMaterial);
         EXPECT_TRUE(spawns->cam);
+        EXPECT_TRUE(scene->FindObjectOfType<Siren>(true));  // shows itself for a police car only
     }
 }
 

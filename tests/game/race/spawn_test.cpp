@@ -285,6 +285,24 @@ TEST_F(Spawning, TheRaceCameraFollowsThePlayerAndTheEffectsFindBoth) {
     EXPECT_FALSE(RaceLinks::Night().has_value());  // no traffic manager: day
 }
 
+// A level that names its first opponents (two police cars) gets them, then random others that
+// are neither the player's car nor one already named.
+TEST_F(Spawning, NamedOpponentsComeFirstAndMayRepeat) {
+    GameData::SetChosenCar("a");
+    Square();
+    SpawnPoints& spawner = Spawner(4);
+    spawner.opponentIds = {"c", "c"};
+    runtime->RunFrame();
+    ASSERT_EQ(spawner.rivalList.size(), 4u);
+    auto idOf = [&](size_t i) { return spawner.rivalList[i]->GetComponent<TuningController>()->carId; };
+    EXPECT_EQ(idOf(0), "a");
+    EXPECT_EQ(idOf(1), "c");
+    EXPECT_EQ(idOf(2), "c");
+    EXPECT_NE(idOf(3), "a");
+    EXPECT_NE(idOf(3), "c");
+    EXPECT_TRUE(spawner.rivalList[1]->GetComponent<vehicle::CarAIControl>());
+}
+
 TEST_F(Spawning, MorePointsThanCarsLeavesTheRestEmpty) {
     GameData::SetChosenCar("a");
     SpawnPoints& spawner = Spawner(7);
