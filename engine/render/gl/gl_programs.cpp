@@ -102,18 +102,20 @@ out vec4 fragColor;
 
 const float PI = 3.14159265;
 
-// Share of the sun reaching the point: 1 lit, 0 in full shadow. Four filtered depth comparisons
-// (each one blends 2x2 texels) a texel apart soften the edge over about three texels; shadows
-// fade out towards their reach.
+// Share of the sun reaching the point: 1 lit, 0 in full shadow. Eight filtered depth
+// comparisons (each blends 2x2 texels) scattered over a disc of uShadowTexel soften the edge
+// into a penumbra of a few centimetres whatever the map's resolution; shadows fade out towards
+// their reach.
+const vec2 SHADOW_TAPS[8] = vec2[8](vec2(-0.94, -0.34), vec2(0.95, -0.31), vec2(-0.09, -0.99), vec2(0.34, 0.29),
+                                    vec2(-0.81, 0.56), vec2(0.47, 0.88), vec2(-0.30, 0.36), vec2(0.62, -0.70));
 float SunShadow(vec3 n, float viewDistance) {
     if (uShadowOn == 0) return 1.0;
     vec4 c = uShadowMatrix * vec4(vWorld + n * uShadowNormalBias, 1.0);
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float d = uShadowTexel;
-    float sum = texture(uShadowMap, vec3(c.x - d, c.y - d, c.z)) + texture(uShadowMap, vec3(c.x + d, c.y - d, c.z)) +
-                texture(uShadowMap, vec3(c.x - d, c.y + d, c.z)) + texture(uShadowMap, vec3(c.x + d, c.y + d, c.z));
+    float sum = 0.0;
+    for (int i = 0; i < 8; ++i) sum += texture(uShadowMap, vec3(c.xy + SHADOW_TAPS[i] * uShadowTexel, c.z));
     float fade = smoothstep(0.8 * uShadowDistance, uShadowDistance, viewDistance);
-    return mix(sum * 0.25, 1.0, fade);
+    return mix(sum * 0.125, 1.0, fade);
 }
 
 // Light reflected towards the eye from one light: a diffuse part and a microfacet highlight

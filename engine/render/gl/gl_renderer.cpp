@@ -228,7 +228,7 @@ struct GlRenderer::Impl {
     struct ShadowState {
         bool active = false;
         Matrix4x4 world;         // world -> map coordinates 0..1 and depth 0..1
-        float texel = 0;         // one texel in map units
+        float texel = 0;         // the soft edge's radius in map units
         float normalBias = 0;    // metres along the normal a receiver is looked up from
         float distance = 0;      // metres from the camera the shadow reaches
     } shadow;
@@ -492,11 +492,11 @@ struct GlRenderer::Impl {
     // distance (a sphere around that slice of the frustum, so the map does not swim as the
     // camera turns, its centre snapped to whole texels so edges do not crawl as it moves) and
     // draws the depths of every caster that can throw a shadow into it.
-    void RenderShadowMap(Runtime& runtime, Camera& camera, float aspect, const Sun& sun) {
+    void RenderShadowMap(Runtime& runtime, Camera& camera, float aspect, const Sun& sun, float reachLimit) {
         shadow.active = false;
-        if (quality.shadowMapSize <= 0 || quality.shadowDistance <= 0) return;
+        if (quality.shadowMapSize <= 0 || quality.shadowDistance <= 0 || reachLimit <= 0) return;
         const float nearPlane = std::max(camera.nearClipPlane, 0.01f);
-        const float reach = std::min(quality.shadowDistance, std::max(camera.farClipPlane, nearPlane + 1));
+        const float reach = std::max(std::min({quality.shadowDistance, camera.farClipPlane, reachLimit}), nearPlane + 1);
         const float tanHalf = std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
         const Transform& t = camera.transform();
         const Vector3 eye = t.position(), forward = t.forward().Normalized();
@@ -582,8 +582,12 @@ struct GlRenderer::Impl {
         }
         shadow.active = true;
         shadow.world = bias * lightViewProj;
-        shadow.texel = 1.0f / static_cast<float>(size);
-        shadow.normalBias = texelWorld * 1.5f;
+        // The filter's radius: a texel and a half, or the penumbra's width where texels are small.
+        constexpr float PENUMBRA_METRES = 0.08f;
+        shadow.texel = std::max(1.5f / static_cast<float>(size), PENUMBRA_METRES / (2.0f * radius));
+        // Receivers look their depth up from off their surface by the filter's reach, so the
+        // scattered taps do not find the surface itself and speckle it.
+        shadow.normalBias = std::max(texelWorld * 1.5f, shadow.texel * 2.0f * radius * 1.2f);
         shadow.distance = reach;
     }
 
@@ -632,29 +636,15 @@ struct GlRenderer::Impl {
         }
         const Vector3 fogColor = ToLinear(sky ? env.horizon : camera.backgroundColor);
 
-        if (setVisibility) RenderShadowMap(runtime, camera, aspect, sun);
-        else shadow.active = false;
-
-        GlMultisampleTarget* msaa = MultisampleTargetFor(width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa->fbo : target);
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        const Color bg = camera.backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
         const Matrix4x4 view = camera.worldToCameraMatrix();
         const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect, farLimit) * view;
         const Vector3 cameraPos = camera.transform().position();
-        if (sky) DrawSky(viewProj, env, sun, camera.sky);
-        SetLighting(runtime, cameraPos, viewProj, sun, env, fogColor, fogRange);
-
         // What the camera sees decides the visibility notifications, the same at every quality
         // level (game logic may listen to them); the draw distance only decides what is drawn.
         const Frustum frustum(farLimit > 0 ? camera.ProjectionMatrix(aspect) * view : viewProj);
         const Frustum drawn(viewProj);
         std::vector<DrawItem> opaque, transparent;
+        float shadowReach = 0;  // the farthest point of a receiver in view, in metres
         auto renderers = runtime.ComponentsOfType<MeshRenderer>();
         const size_t rendererCount = renderers.size();  // notifications may add renderers
         for (size_t r = 0; r < rendererCount; ++r) {
@@ -671,6 +661,8 @@ struct GlRenderer::Impl {
             if (!mesh) continue;
             const Matrix4x4 model = renderer->transform().localToWorldMatrix();
             const float d2 = (bounds.center - cameraPos).SqrMagnitude();
+            if (renderer->receiveShadows)
+                shadowReach = std::max(shadowReach, std::sqrt(d2) + bounds.extents.Magnitude());
             const auto& materials = renderer->sharedMaterials();
             const auto& subMeshes = filter->sharedMesh->subMeshes;
             for (size_t i = 0; i < subMeshes.size() && i < materials.size(); ++i) {
@@ -681,6 +673,24 @@ struct GlRenderer::Impl {
                 (IsTransparent(item.kind) ? transparent : opaque).push_back(item);
             }
         }
+
+        // The sun's shadow reaches no further than the farthest receiver: a small room gets a
+        // sharper map than a whole race track.
+        if (setVisibility) RenderShadowMap(runtime, camera, aspect, sun, shadowReach);
+        else shadow.active = false;
+
+        GlMultisampleTarget* msaa = MultisampleTargetFor(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa->fbo : target);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        const Color bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        if (sky) DrawSky(viewProj, env, sun, camera.sky);
+        SetLighting(runtime, cameraPos, viewProj, sun, env, fogColor, fogRange);
+
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

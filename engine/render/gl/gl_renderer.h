@@ -37,8 +37,9 @@ public:
     bool ready() const;
 
     // One frame into framebuffer (0 for the window) of width x height pixels: cameras that
-    // draw into render textures, then the view of the main camera (cleared to its background;
-    // black without a camera), the UI canvases and the screen overlay.
+    // draw into render textures, then the view of the main camera (cleared to its background
+    // or its sky; black without a camera) with the sun's shadow, multisampled at the quality's
+    // samples, then the UI canvases and the screen overlay.
     void RenderFrame(Runtime& runtime, unsigned framebuffer, int width, int height);
     void RenderScene(Runtime& runtime, unsigned framebuffer, int width, int height);
     void RenderUi(Runtime& runtime, unsigned framebuffer, int width, int height);
