@@ -191,6 +191,7 @@ const std::vector<CommandShape>& Shapes() {
         {"summary", ScriptOp::Summary, {}},
         {"expect-quit", ScriptOp::ExpectQuit, {"a number of seconds"}},
         {"expect-shown", ScriptOp::ExpectShown, {"a text"}},
+        {"expect-pref-added", ScriptOp::ExpectPrefAdded, {"a preference key", "a note's label", "an object path"}},
     };
     return shapes;
 }
@@ -308,6 +309,14 @@ std::string ParseCommand(const std::vector<Word>& words, ScriptCommand& command)
             if (auto e = needPath(); !e.empty()) return e;
             return ParseExpectNear({arg(1), arg(2), arg(3), arg(4)}, command);
         }
+        case ScriptOp::ExpectPrefAdded:
+            command.target = arg(0);
+            if (command.target.empty()) return "expect-pref-added needs a preference key";
+            command.text = arg(1);
+            if (command.text.empty()) return "expect-pref-added needs a note's label";
+            command.source = arg(2);
+            if (!ValidPath(command.source)) return "expect-pref-added: " + Quote(command.source) + " is not an object path";
+            break;
         case ScriptOp::ExpectShown:
             command.text = arg(0);
             if (command.text.empty()) return "expect-shown needs a text";
@@ -589,6 +598,7 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command, engine::R
         }
         case ScriptOp::WaitFor: return RunWaitFor(command, runtime);
         case ScriptOp::ExpectShown: return RunExpectShown(command, runtime);
+        case ScriptOp::ExpectPrefAdded: return RunExpectPrefAdded(command, runtime);
         case ScriptOp::ExpectQuit: {
             // The host ends the run when the game quits; reaching the end of the time means it did not.
             const double now = runtime.clock().Now();
@@ -904,6 +914,44 @@ ScriptRunner::Progress ScriptRunner::RunExpectShown(const ScriptCommand& command
     }
     return Fail(command, "no label on screen shows " + Quote(command.text) + " (shown: " +
                              (list.empty() ? "none" : list) + ")");
+}
+
+}  // namespace camber
+
+namespace camber {
+namespace {
+
+// A whole number written in plain digits (an optional minus sign), or nullopt.
+std::optional<int64_t> WholeNumber(const std::string& text) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ScriptRunner::Progress ScriptRunner::RunExpectPrefAdded(const ScriptCommand& command, engine::Runtime& runtime) {
+    const std::string* noted = nullptr;
+    for (const auto& [label, value] : notes_)
+        if (label == command.text) noted = &value;  // the latest note of that label
+    if (!noted) return Fail(command, "no note " + Quote(command.text) + " was kept before this line");
+    const std::optional<int64_t> base = WholeNumber(*noted);
+    if (!base) return Fail(command, "the note " + Quote(command.text) + " is " + Quote(*noted) + ", not a whole number");
+    engine::SceneObject* object = Resolve(runtime, command.source);
+    if (!object) return Fail(command, Quote(command.source) + ": no such object");
+    const std::optional<std::string> shown = TextOf(*object);
+    const std::optional<int64_t> added = shown ? WholeNumber(*shown) : std::nullopt;
+    if (!added)
+        return Fail(command, Quote(command.source) + " shows " + (shown ? Quote(*shown) : std::string("no text")) +
+                                 ", not a whole number");
+    const std::string expected = std::to_string(*base + *added);
+    const std::optional<std::string> value = PrefAsText(command.target);
+    if (!value) return Fail(command, "expected " + Quote(expected) + ", found no saved value");
+    if (*value != expected)
+        return Fail(command, "expected " + Quote(expected) + " (" + *noted + " + " + *shown + "), found " + Quote(*value));
+    return Progress::Done;
 }
 
 }  // namespace camber

@@ -28,6 +28,9 @@
 //   step "TEXT"                   prints "Step N: TEXT" on stdout: where a play-through is
 //   note "LABEL" OBJECT-PATH      keeps the object's text for the summary under LABEL
 //   note-pref "LABEL" KEY         keeps a saved preference's value for the summary
+//   expect-pref-added KEY "LABEL" OBJECT-PATH   the saved whole number KEY is the value noted
+//                                 under LABEL plus the number the object shows (a race's pay
+//                                 shown on its results, added to the money noted before)
 //   summary                       prints the table of the notes, the steps, simulated and wall
 //                                 time on stdout; a script that holds a summary prints it also
 //                                 when a line fails, marked with the line
@@ -96,6 +99,7 @@ enum class ScriptOp {
     Summary,
     ExpectQuit,
     ExpectShown,
+    ExpectPrefAdded,
 };
 
 struct ScriptCommand {
@@ -110,6 +114,7 @@ struct ScriptCommand {
     int key = 0;           // hold: engine::KeyCode
     engine::Vector3 point{};  // expect-near: where, and how far off it may be
     float radius = 0;
+    std::string source;    // expect-pref-added: the object whose number is added
 };
 
 class ScriptRunner {
@@ -184,6 +189,7 @@ private:
     Progress RunWaitFor(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunNote(const ScriptCommand& command, engine::Runtime& runtime);
     Progress RunExpectShown(const ScriptCommand& command, engine::Runtime& runtime);
+    Progress RunExpectPrefAdded(const ScriptCommand& command, engine::Runtime& runtime);
     // Prints the summary on stdout when the script holds a summary command.
     void PrintSummaryOnFailure(engine::Runtime& runtime);
     // Lets go of held keys whose time is up.

@@ -38,7 +38,7 @@ constexpr OptionDoc OPTIONS[] = {
     {"--script", nullptr, "FILE",
      "Play the automation script FILE against the game, one command a line (wait, wait-for, "
      "tap, drag, type, key, hold, ad, autodrive, expect-text, expect-active, expect-pref, "
-     "expect-data, expect-shown, expect-quit, step, note, note-pref, summary, screenshot, quit; "
+     "expect-data, expect-pref-added, expect-shown, expect-quit, step, note, note-pref, summary, screenshot, quit; "
      "the README lists them). The run ends "
      "with the script, or after an hour of game time at the latest; a malformed line or a failed "
      "expectation stops it with exit code 1."},

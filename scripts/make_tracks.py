@@ -189,13 +189,14 @@ def main():
         write(f"scenes/Level{n}.json", objects)
 
 
-# How each new level looks: sky (the camera's clear colour), sun colour, strength and angle.
+# How each new level looks: the camera's sky preset (0 day, 1 dusk, 2 night; it also gives the
+# scene its ambient light), fog and background colour, and the sun's colour, strength and angle.
 LOOKS = {
-    1: {"name": "dusk", "track": "Loop", "sky": (0.78, 0.45, 0.32), "sun": (1.0, 0.55, 0.3), "sunIntensity": 0.8,
+    1: {"name": "dusk", "track": "Loop", "sky": (0.78, 0.45, 0.32), "skyPreset": 1, "fog": (250, 1400), "sun": (1.0, 0.55, 0.3), "sunIntensity": 0.8,
         "sunAngle": (12, 70, 0), "night": False},
-    2: {"name": "night", "track": "Oval", "sky": (0.02, 0.025, 0.06), "sun": (0.35, 0.4, 0.65), "sunIntensity": 0.12,
+    2: {"name": "night", "track": "Oval", "sky": (0.02, 0.025, 0.06), "skyPreset": 2, "fog": (120, 900), "sun": (0.35, 0.4, 0.65), "sunIntensity": 0.12,
         "sunAngle": (35, 150, 0), "night": True, "traffic": True},
-    3: {"name": "police", "track": "Oval", "sky": (0.5, 0.62, 0.78), "sun": (1.0, 0.95, 0.88), "sunIntensity": 0.95,
+    3: {"name": "police", "track": "Oval", "sky": (0.5, 0.62, 0.78), "skyPreset": 0, "fog": (250, 1400), "sun": (1.0, 0.95, 0.88), "sunIntensity": 0.95,
         "sunAngle": (40, 20, 0), "night": False, "opponents": ["police", "police"]},
 }
 
@@ -236,6 +237,9 @@ def level(n, look, race, track, checkpoints):
                 if c["type"] == "Camera":
                     r, g, b = look["sky"]
                     c["fields"]["backgroundColor"] = {"r": r, "g": g, "b": b, "a": 1}
+                    c["fields"]["clearFlags"] = 1
+                    c["fields"]["sky"] = look["skyPreset"]
+                    c["fields"]["fogStart"], c["fields"]["fogEnd"] = look["fog"]
         if o["id"] == "light":
             r, g, b = look["sun"]
             x, y, z = look["sunAngle"]

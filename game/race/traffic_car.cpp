@@ -28,11 +28,33 @@ void TrafficCar::Start() {
 
 void TrafficCar::Distance(bool inside) {
     beside = inside;
-    if (engine::Rigidbody* body = Body()) {
-        body->SetKinematic(!inside);
-        if (inside) body->WakeUp();
+    engine::Rigidbody* body = Body();
+    path::PathFollower* f = Follower();
+    if (inside) {
+        // The car stops where its follower stopped: free, but not sliding on with its lane speed.
+        if (body) {
+            body->SetKinematic(false);
+            body->SetVelocity({});
+            body->SetAngularVelocity({});
+        }
+        if (f) f->SetEnabled(false);
+        return;
     }
-    if (path::PathFollower* f = Follower()) f->SetEnabled(!inside);
+    if (f) {
+        f->SetEnabled(true);
+        f->Snap();
+    }
+    if (body) {
+        // Back in the lane as a jump of the free body, then kinematic: moved there as a
+        // kinematic body the jump would count as its speed for one step and fling whatever
+        // stands at the spot.
+        if (!body->isKinematic) {
+            body->MovePosition(transform().position(), transform().rotation());
+            body->SetVelocity({});
+            body->SetAngularVelocity({});
+        }
+        body->SetKinematic(true);
+    }
 }
 
 bool TrafficCar::InBesideDist(const engine::Vector3& pos) const {
@@ -72,8 +94,10 @@ void TrafficCar::OutCrash() {
     }
     timerCrashCheck = false;
     crashed = false;
-    Distance(false);
+    // Re-attached at the path distance nearest to the car first, so the car jumps to its lane
+    // once, from where it was pushed to.
     if (path::PathFollower* f = Follower()) f->OnPathChanged();
+    Distance(false);
 }
 
 void TrafficCar::TimerCheck() { timerCrashCheck = false; }

@@ -2,7 +2,9 @@
 // TrafficCar: one car of a level's traffic. It drives its lane through its path follower as a
 // kinematic body; when a racer comes near it becomes a free physical body (beside) that racers
 // can hit and push, and a racer hitting it meanwhile leaves it crashed. A crashed car goes back
-// to its lane only once no racer is near and its spot on the road is clear.
+// to its lane only once no racer is near and its spot on the road is clear. Leaving its lane the
+// car stops where it is; going back it jumps to its lane at rest (a jump of a kinematic body
+// would count as its speed for a step and fling what stands there).
 //
 // States (beside, crashed):
 //   waiting for "GO"  false, false  kinematic, follower disabled

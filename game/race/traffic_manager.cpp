@@ -107,8 +107,8 @@ void TrafficManager::Spawn(const engine::Vector3& player) {
             if (!car) continue;
             cars.emplace_back(car);
             if (!car->follower) car->follower = engine::Ref<path::PathFollower>(object->GetComponent<path::PathFollower>());
-            car->Distance(false);
             car->follower->Init(lane.line, lane.speed, lane.instruction, route);
+            car->Distance(false);
             car->follower->SetEnabled(false);
         }
         c += spacing;

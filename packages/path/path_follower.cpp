@@ -50,6 +50,10 @@ void PathFollower::OnPathChanged() {
     Place(*route);
 }
 
+void PathFollower::Snap() {
+    if (const RoadPath* route = UsablePath()) Place(*route);
+}
+
 Vector3 PathFollower::ClosestPoint() const {
     const RoadPath* route = pathCreator.Get();
     const Vector3 here = transform().position();

@@ -54,6 +54,8 @@ public:
     engine::Vector3 ClosestPoint() const;
     // Re-attaches at the route distance nearest to the object and puts the object in its lane.
     void OnPathChanged();
+    // Puts the object in its lane at distanceTravelled now, without moving on.
+    void Snap();
 
     void Start() override;
     void Update() override;

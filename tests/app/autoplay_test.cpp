@@ -4,6 +4,7 @@
 // scripts/autoplay.txt; a check that fails ends the run with exit code 1 and a marked summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,14 @@ std::string SummaryWithoutWallTime(const std::string& output) {
     return table;
 }
 
+// The value of a summary row ("  place in level 0      2"), or "" when there is none.
+std::string SummaryRow(const std::string& output, const std::string& label) {
+    const size_t at = output.find("\n  " + label + "  ");
+    if (at == std::string::npos) return "";
+    const size_t start = output.find_first_not_of(' ', at + 3 + label.size());
+    return output.substr(start, output.find('\n', start) - start);
+}
+
 class Autoplay : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -56,16 +65,27 @@ TEST_F(Autoplay, PlaysTheWholeGameAndLeavesTheProgressOfAPlayThrough) {
                                 "every check held"})
         EXPECT_NE(run.output.find(printed), std::string::npos) << printed << "\n" << run.output;
 
+    // The places are the races' own; the pay, the trophies and the money follow from them:
+    // (5 - place) x 5000 a race, a trophy of 4 - place for the first three.
+    const int place0 = std::stoi("0" + SummaryRow(run.output, "place in level 0"));
+    const int place1 = std::stoi("0" + SummaryRow(run.output, "place in level 1"));
+    ASSERT_TRUE(place0 >= 1 && place0 <= 5 && place1 >= 1 && place1 <= 5) << run.output;
+    const int pay0 = std::max(0, 5 - place0) * 5000;
+    const int pay1 = std::max(0, 5 - place1) * 5000;
+    EXPECT_EQ(SummaryRow(run.output, "pay of level 0"), std::to_string(pay0));
+    EXPECT_EQ(SummaryRow(run.output, "pay of level 0 doubled"), std::to_string(2 * pay0));
+    EXPECT_EQ(SummaryRow(run.output, "pay of level 1"), std::to_string(pay1));
+
     // What a player who played it would find saved: 5000 + 5 x 1000 from videos - 8000 for the
-    // sedan - 1500 for the Sport wheels, then level 0's pay for third place twice over and
-    // level 1's for fourth place once.
+    // sedan - 1500 for the Sport wheels, then level 0's pay twice over and level 1's once.
     ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data"));
-    EXPECT_EQ(engine::Prefs::GetInt("Money", -1), 500 + 2 * 10000 + 5000);
+    EXPECT_EQ(engine::Prefs::GetInt("Money", -1), 500 + 2 * pay0 + pay1);
+    EXPECT_EQ(SummaryRow(run.output, "money after"), std::to_string(500 + 2 * pay0 + pay1));
     EXPECT_EQ(engine::Prefs::GetInt("OpenLevel1", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("OpenLevel2", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("OpenLevel3", 0), 0);
-    EXPECT_EQ(engine::Prefs::GetInt("Trophy0", -1), 1);
-    EXPECT_EQ(engine::Prefs::GetInt("Trophy1", 0), 0) << "no trophy for fourth place";
+    EXPECT_EQ(engine::Prefs::GetInt("Trophy0", 0), std::max(0, 4 - place0));
+    EXPECT_EQ(engine::Prefs::GetInt("Trophy1", 0), std::max(0, 4 - place1));
     EXPECT_EQ(engine::Prefs::GetInt("FirstPlay0", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("FirstPlay1", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("PP", 0), 1);

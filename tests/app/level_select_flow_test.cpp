@@ -90,7 +90,8 @@ TEST_F(LevelSelectFlow, LevelZeroRacedToTheResultsPays) {
 }
 
 // Level 3, with police cars among the opponents, raced from its level select button to the
-// results with autodrive: the race ends and is counted as the level's first play.
+// results with autodrive: the race ends and is counted as the level's first play, and the
+// minimap and camera button give way to the results.
 TEST_F(LevelSelectFlow, PoliceLevelRacedToTheResults) {
     ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data"));
     engine::Prefs::SetInt("PP", 1);
@@ -103,9 +104,14 @@ TEST_F(LevelSelectFlow, PoliceLevelRacedToTheResults) {
         "autodrive on\n"
         "wait 20\n"
         "expect-active Canvas/GameOverGui false\n"
+        "expect-active Canvas/Minimap true\n"
+        "expect-active Canvas/CameraButton true\n"
         "wait 90\n"
         "expect-active Canvas/GameOverGui true\n"
         "expect-pref FirstPlay3 1\n"
+        "# the race's own controls leave the results alone\n"
+        "expect-active Canvas/Minimap false\n"
+        "expect-active Canvas/CameraButton false\n"
         "quit\n",
         "--scene Map");
     EXPECT_EQ(r.exitCode, 0) << r.output;

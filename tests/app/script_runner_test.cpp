@@ -220,6 +220,8 @@ TEST(ScriptParse, MalformedLinesFailAtLoadNamingTheLine) {
         {"note-pref \"\" Money", "note-pref needs a label"},
         {"summary now", "summary: unexpected \"now\""},
         {"expect-shown \"\"", "expect-shown needs a text"},
+        {"expect-pref-added Money pay", "expect-pref-added needs an object path"},
+        {"expect-pref-added Money pay /Pay", "expect-pref-added: \"/Pay\" is not an object path"},
         {"expect-quit soon", "expect-quit: \"soon\" is not a number of seconds"},
     };
     for (const auto& c : cases) {
@@ -622,6 +624,39 @@ TEST_F(ScriptScene, StepsAndNotesMakeTheSummaryWhichAFailedLineAlsoPrints) {
     testing::internal::CaptureStdout();
     Run(plain, "expect-text Canvas/Money 5000\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptScene, ExpectPrefAddedAddsTheShownNumberToTheNote) {
+    engine::Prefs::SetInt("Money", 500);
+    ScriptRunner good;
+    engine::Prefs::SetInt("Before", 500);
+    // Canvas/Money shows 4000: 500 noted + 4000 shown.
+    engine::Prefs::SetInt("After", 4500);
+    Run(good, "note-pref before Before\nexpect-pref-added After before Canvas/Money\n");
+    EXPECT_FALSE(good.Failed()) << good.Error();
+
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"note-pref before Money\nexpect-pref-added Money before Canvas/Money\n",
+         "t.txt:2: expect-pref-added Money: expected \"4500\" (500 + 4000), found \"500\""},
+        {"expect-pref-added Money before Canvas/Money\n",
+         "t.txt:1: expect-pref-added Money: no note \"before\" was kept before this line"},
+        {"note-pref before Nothing\nexpect-pref-added Money before Canvas/Money\n",
+         "t.txt:2: expect-pref-added Money: the note \"before\" is \"(none)\", not a whole number"},
+        {"note-pref before Money\nexpect-pref-added Money before Canvas/Play/Label\n",
+         "t.txt:2: expect-pref-added Money: \"Canvas/Play/Label\" shows \"Play\", not a whole number"},
+    };
+    for (const auto& c : cases) {
+        ScriptRunner runner;
+        Run(runner, c.script);
+        EXPECT_EQ(runner.Error(), c.error);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/content/scene_file.h"
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "game/ads/rate_us.h"
 #include "game/effects/light_projector.h"
@@ -132,6 +134,15 @@ TEST(RaceLevels, DuskAndNightLookDifferentFromDay) {
                                               duskSun->transform().forward().Normalized());
     EXPECT_LT(cosine, std::cos(20.0f * 3.14159265f / 180.0f));  // more than 20 degrees apart
     EXPECT_LT(nightSun->intensity, 0.3f);
+    // Each under its own sky, which also sets how much ambient light the scene gets.
+    auto skyOf = [](engine::Scene& scene) {
+        auto* spawns = scene.FindObjectOfType<SpawnPoints>(true);
+        auto* camera = spawns && spawns->cam ? spawns->cam->GetComponent<engine::Camera>() : nullptr;
+        return camera ? std::optional<engine::SkyPreset>(camera->sky) : std::nullopt;
+    };
+    EXPECT_EQ(skyOf(*day), engine::SkyPreset::Day);
+    EXPECT_EQ(skyOf(*dusk), engine::SkyPreset::Dusk);
+    EXPECT_EQ(skyOf(*night), engine::SkyPreset::Night);
 
     for (engine::Scene* scene : {day.get(), dusk.get()}) {
         auto* level = scene->FindObjectOfType<NightLevel>(true);

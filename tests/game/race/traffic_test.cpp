@@ -299,10 +299,12 @@ TEST_F(Traffic, ARacerNextToAFollowingCarStopsItAndItResumesWhereItStopped) {
     EXPECT_TRUE(car.beside);
     EXPECT_FALSE(body->isKinematic) << "a free body the racer can push";
     EXPECT_FALSE(car.follower->enabled());
-    body->SetVelocity({});  // it brakes (the test scene has no ground to stop it)
     const float stopped = Along(car);
+    const Vector3 stoppedAt = car.transform().position();
     runtime->RunFrames(30);
     EXPECT_EQ(Along(car), stopped) << "held while the racer is near";
+    // At most its last step's move (0.16 m) more, not sliding on at 8 m/s.
+    EXPECT_LT((car.transform().position() - stoppedAt).Magnitude(), 0.5f) << "it stops";
     EXPECT_GE(stopped, before);
 
     player->transform().SetPosition({0, 0, -80});
@@ -384,6 +386,31 @@ TEST_F(Traffic, ACrashedCarReturnsOnlyWhenClearAndNoRacerIsNear) {
     EXPECT_TRUE(car.GetComponent<engine::Rigidbody>()->isKinematic);
 }
 
+// The way back to the lane is a jump, not a move: as a move of the kinematic body it would count
+// as the car's speed for one step and fling whatever stands in the lane.
+TEST_F(Traffic, TheJumpBackToTheLaneCarriesNoSpeed) {
+    Racer("Player", {0, 0, -80});
+    Manager(2, 0.0f);
+    runtime->RunFrame();
+    traffic->StartMove();
+    runtime->RunFrames(120);
+    TrafficCar& car = *traffic->Cars()[0];
+    auto* body = car.GetComponent<engine::Rigidbody>();
+    car.Distance(true);
+    car.crashed = true;
+    car.transform().SetPosition(car.transform().position() + car.transform().right() * 8.0f);
+    runtime->RunFrame();
+    ASSERT_FALSE(car.crashed);
+    float fastest = 0;
+    for (int i = 0; i < 10; ++i) {
+        runtime->RunFrame();
+        fastest = std::max(fastest, body->velocity().Magnitude());
+    }
+    // Its lane speed, or twice that in a step that takes up two 60 Hz frames' moves; the 8 m
+    // jump counted as a move would be 400 m/s.
+    EXPECT_LT(fastest, 2.0f * 8.0f + 0.5f);
+}
+
 TEST_F(Traffic, OwnCollidersOnTheSpotDoNotBlockTheReturn) {
     Racer("Player", {0, 0, -80});
     Manager(2, 0.0f);
@@ -403,6 +430,7 @@ TEST_F(Traffic, OwnCollidersOnTheSpotDoNotBlockTheReturn) {
 }
 
 TEST_F(Traffic, NightComesFromTheTrafficManager) {
+    RaceLinks::Install({});  // the race's own answers
     EXPECT_EQ(RaceLinks::Night(), std::nullopt) << "no traffic manager: day, as far as the lights know";
     Manager(0, 6.0f, true);
     EXPECT_EQ(RaceLinks::Night(), std::optional<bool>(true));
