@@ -6,7 +6,8 @@
 // first frames cost at medium, picks the level this machine can afford and stores it; headless
 // drawing (tests, screenshots) uses medium without storing anything, so its pictures are the
 // same on every machine and a long offscreen run does not pay for the largest shadow map. A change of the stored preference (the settings panel) is picked up
-// within a second; SetGraphicsQuality stores and applies a level at once.
+// within a second, and a window whose entry is removed (the settings' "automatic") measures and
+// chooses again; SetGraphicsQuality stores and applies a level at once.
 
 #include <string_view>
 

@@ -71,7 +71,9 @@ struct Platform::Impl {
 
     int qualityLevel = -1;
     bool choosingQuality = false;  // the window times its first frames to choose a level
+    bool qualityStored = false;    // a level was stored when last looked at
     uint64_t windowFrames = 0;
+    uint64_t measureFrom = QUALITY_MEASURE_FIRST;  // the first window frame timed
     int measuredFrames = 0;
     double measuredSeconds = 0;
 
@@ -84,12 +86,26 @@ struct Platform::Impl {
     void LoadQuality() {
         const int stored = StoredGraphicsQuality();
         const int level = stored >= 0 ? stored : qualityLevel;
+        qualityStored = stored >= 0;
         choosingQuality = level < 0 && window != nullptr;
+        measureFrom = QUALITY_MEASURE_FIRST;
         ApplyQuality(level >= 0 ? level : RenderQuality::MEDIUM);
     }
     void PollQuality() {
         const int stored = StoredGraphicsQuality();
-        if (stored < 0) return;
+        if (stored < 0) {
+            // The entry removed (the settings' "automatic"): the window measures again.
+            if (qualityStored && window) {
+                qualityStored = false;
+                choosingQuality = true;
+                measureFrom = windowFrames + QUALITY_MEASURE_FIRST;
+                measuredFrames = 0;
+                measuredSeconds = 0;
+                ApplyQuality(RenderQuality::MEDIUM);
+            }
+            return;
+        }
+        qualityStored = true;
         choosingQuality = false;
         if (stored != qualityLevel) ApplyQuality(stored);
     }
@@ -285,6 +301,7 @@ void Platform::Shutdown() {
     d.renderer.reset();  // GL objects go while their context is current
     d.qualityLevel = -1;
     d.choosingQuality = false;
+    d.qualityStored = false;
     d.windowFrames = 0;
     d.measuredFrames = 0;
     d.measuredSeconds = 0;
@@ -335,7 +352,7 @@ void Platform::Render(Runtime& runtime) {
     d.window->MakeCurrent();
     ++d.windowFrames;
     if (d.windowFrames % QUALITY_POLL_FRAMES == 0) d.PollQuality();
-    const bool timed = d.choosingQuality && d.windowFrames >= QUALITY_MEASURE_FIRST;
+    const bool timed = d.choosingQuality && d.windowFrames >= d.measureFrom;
     const auto start = std::chrono::steady_clock::now();
     d.renderer->RenderFrame(runtime, 0, d.width, d.height);
     if (!timed) return;
@@ -352,6 +369,7 @@ void Platform::Render(Runtime& runtime) {
 void Platform::ApplyGraphicsQuality(int level) {
     Impl& d = *impl_;
     d.choosingQuality = false;
+    d.qualityStored = StoredGraphicsQuality() >= 0;
     d.ApplyQuality(std::clamp(level, RenderQuality::LOW, RenderQuality::HIGH));
 }
 

@@ -94,7 +94,8 @@ TEST_F(WindowPlatformTest, DrawsTheSceneAtTheDrawableSize) {
 }
 
 // With no graphics quality stored, the window draws its first frames at medium, times them,
-// then draws at the level it chose and stores it; a stored level is used as it stands.
+// then draws at the level it chose and stores it; a stored level is used as it stands until the
+// entry is removed.
 TEST_F(WindowPlatformTest, TheFirstFramesChooseAndStoreTheGraphicsQualityWhenNoneIsStored) {
     Prefs::OpenInMemory();
     for (int stored : {-1, 0}) {
@@ -124,6 +125,14 @@ TEST_F(WindowPlatformTest, TheFirstFramesChooseAndStoreTheGraphicsQualityWhenNon
             EXPECT_LE(chosen, 2);
         }
         EXPECT_EQ(platform.graphicsQuality(), chosen);
+        if (stored < 0) continue;
+        // The settings' "automatic" removes the entry: the window measures and stores again.
+        Prefs::DeleteKey(GRAPHICS_QUALITY_KEY);
+        for (int i = 0; i < 110; ++i) runtime.RunFrame();
+        const int again = Prefs::GetInt(GRAPHICS_QUALITY_KEY, -1);
+        EXPECT_GE(again, 0);
+        EXPECT_LE(again, 2);
+        EXPECT_EQ(platform.graphicsQuality(), again);
     }
     Prefs::Close();
 }
