@@ -486,7 +486,7 @@ std::shared_ptr<Mesh> MeshBuilder::CarBody(const CarBodyShape& shape) {
         const float e = std::min(z + L * 0.5f, L * 0.5f - z);
         const float half = W * 0.5f - roundIn(planRadius, e);
         const float top = belt - roundIn(noseTop, e);
-        float bottom = noseBottom - (noseBottom - roundIn(noseBottom, e));
+        float bottom = roundIn(noseBottom, e);  // the bumper's underside curving up to the end
         for (float axle : axles) {
             const float dz = z - axle;
             if (std::fabs(dz) < archRadius) bottom = std::max(bottom, wheelHeight + std::sqrt(archRadius * archRadius - dz * dz));
