@@ -12,6 +12,18 @@ class Runtime;
 namespace vehicle {
 
 class CarController;
+struct CarInput;
+
+// Autodrive's memory of a jam: how long the car has been going nowhere, and the reversing left.
+struct Unstick {
+    float stuckFor = 0.0f;
+    float backingOut = 0.0f;  // seconds of reversing left
+    float steer = 0.0f;       // the steering held while reversing
+};
+
+// What autodrive asks of the car this step: the driving law's input, or, when the car has been
+// asking to drive without moving for a while, a short reverse with the wheels turned away.
+CarInput AutodriveStep(CarInput law, float speedKmh, bool canDrive, float dt, Unstick& unstick);
 
 // The player's car of the running scene: the first car controller that is not a computer driver.
 CarController* FindPlayerCar(engine::Runtime& runtime);
