@@ -33,10 +33,6 @@ const AnimationClip* Animation::clip() const {
     return nullptr;
 }
 
-void Animation::AddClip(std::shared_ptr<AnimationClip> clip) {
-    if (clip) clips.push_back(std::move(clip));
-}
-
 bool Animation::Play() {
     const AnimationClip* c = clip();
     if (!c) {

@@ -1,8 +1,7 @@
 #pragma once
 // Animation: plays named clips (AnimationClip) on its object, one at a time.
 //
-//   auto* anim = object->AddComponent<engine::Animation>();
-//   anim->AddClip(engine::Assets::Load<engine::AnimationClip>("animations/MapBtns_1"));
+//   auto* anim = object->GetComponent<engine::Animation>();  // clips authored in content
 //   anim->Play("MapBtns_1");
 //
 // The default clip is the one named by defaultClip, or the first clip when that is empty. With
@@ -57,8 +56,6 @@ public:
     const AnimationClip* GetClip(std::string_view name) const;
     // The default clip, or nullptr.
     const AnimationClip* clip() const;
-    // Adds a clip made by code or loaded by the caller (null is ignored).
-    void AddClip(std::shared_ptr<AnimationClip> clip);
 
     // Applies the pose of a clip at a time (seconds) to the object and its children.
     void Sample(const AnimationClip& clip, float time);

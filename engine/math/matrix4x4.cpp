@@ -5,17 +5,6 @@
 
 namespace engine {
 
-Vector4 Matrix4x4::GetColumn(int col) const {
-    return {m[col * 4], m[col * 4 + 1], m[col * 4 + 2], m[col * 4 + 3]};
-}
-Vector4 Matrix4x4::GetRow(int row) const { return {m[row], m[4 + row], m[8 + row], m[12 + row]}; }
-void Matrix4x4::SetColumn(int col, Vector4 v) {
-    m[col * 4] = v.x; m[col * 4 + 1] = v.y; m[col * 4 + 2] = v.z; m[col * 4 + 3] = v.w;
-}
-void Matrix4x4::SetRow(int row, Vector4 v) {
-    m[row] = v.x; m[4 + row] = v.y; m[8 + row] = v.z; m[12 + row] = v.w;
-}
-
 Matrix4x4 Matrix4x4::Identity() {
     Matrix4x4 r;
     r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1.0f;

@@ -18,10 +18,6 @@ struct Matrix4x4 {
     constexpr float operator()(int row, int col) const { return m[col * 4 + row]; }
     const float* Data() const { return m; }
 
-    Vector4 GetColumn(int col) const;
-    Vector4 GetRow(int row) const;
-    void SetColumn(int col, Vector4 v);
-    void SetRow(int row, Vector4 v);
     // Translation part of an affine matrix.
     Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
 

@@ -61,12 +61,6 @@ void Rigidbody::MovePosition(Vector3 position, Quaternion rotation) {
     if (entry_) entry_->world->Sync();
 }
 
-Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
-    btRigidBody* b = Rigid(entry_);
-    if (!b) return {};
-    return FromBt(b->getVelocityInLocalPoint(ToBt(worldPoint) - b->getCenterOfMassPosition()));
-}
-
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     btRigidBody* b = Rigid(entry_);
     if (!b || entry_->kinematic) return;
@@ -80,35 +74,9 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
-    btRigidBody* b = Rigid(entry_);
-    if (!b || entry_->kinematic) return;
-    b->activate(true);
-    const btVector3 rel = ToBt(worldPoint) - b->getCenterOfMassPosition();
-    if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange) b->applyImpulse(ToBt(force), rel);
-    else b->applyForce(ToBt(force), rel);
-}
-
-void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    btRigidBody* b = Rigid(entry_);
-    if (!b || entry_->kinematic) return;
-    b->activate(true);
-    if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange) b->applyTorqueImpulse(ToBt(torque));
-    else b->applyTorque(ToBt(torque));
-}
-
 void Rigidbody::SetKinematic(bool kinematic) {
     isKinematic = kinematic;
     if (entry_) entry_->world->SetKinematic(*entry_, kinematic);
-}
-
-void Rigidbody::WakeUp() {
-    if (btRigidBody* b = Rigid(entry_)) b->activate(true);
-}
-
-bool Rigidbody::IsSleeping() const {
-    btRigidBody* b = Rigid(entry_);
-    return b && b->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::SetNeverSleep(bool neverSleep) {

@@ -63,19 +63,12 @@ public:
     Quaternion rotation() const;
     // Moves the body at once (velocities kept); the Transform follows.
     void MovePosition(Vector3 position, Quaternion rotation);
-    // The world velocity of a point moving with the body.
-    Vector3 GetPointVelocity(Vector3 worldPoint) const;
 
     // Forces and torques last for the coming step only: apply them in every FixedUpdate.
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
-    void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
 
     // The kinematic switch; the same as setting isKinematic, applied at once.
     void SetKinematic(bool kinematic);
-    // Sleeping bodies cost nothing until something touches them.
-    void WakeUp();
-    bool IsSleeping() const;
     // Never sleeps (a car: a sleeping chassis ignores engine force).
     void SetNeverSleep(bool neverSleep);
 

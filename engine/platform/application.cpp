@@ -81,12 +81,10 @@ void Application::Quit() { S().quitRequested = true; }
 bool Application::QuitRequested() { return S().quitRequested; }
 
 void Application::SetHeadless(bool headless) { S().headless = headless; }
-bool Application::Headless() { return S().headless; }
 
 void Application::SetUrlOpener(std::string program) {
     S().opener = program.empty() ? std::string(DEFAULT_OPENER) : std::move(program);
 }
-const std::string& Application::UrlOpener() { return S().opener; }
 
 bool Application::IsOpenableUrl(std::string_view url) {
     size_t schemeLength = 0;

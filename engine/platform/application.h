@@ -31,12 +31,10 @@ public:
 
     // Headless runs (tests, automated play) never start other programs.
     static void SetHeadless(bool headless);
-    static bool Headless();
 
     // The program that opens addresses: "xdg-open" unless set (looked up on PATH when it has no
     // slash).
     static void SetUrlOpener(std::string program);
-    static const std::string& UrlOpener();
 
     // Settings: the application identifier (default "com.camber.game", or the environment's
     // CAMBER_APP_ID) and the store's address (default "https://play.example.invalid", or

@@ -171,11 +171,6 @@ const std::vector<Vector3>& RoadPath::Samples() const {
     return samples_;
 }
 
-const std::vector<float>& RoadPath::SampleDistances() const {
-    EnsureSampled();
-    return distances_;
-}
-
 Vector3 RoadPath::FallbackPoint() const {
     if (!source_.empty() && Finite(source_.front())) return source_.front();
     return transform().position();

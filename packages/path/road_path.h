@@ -78,9 +78,8 @@ public:
     // The control points in world space, in route order.
     std::vector<engine::Vector3> ControlPoints() const;
     // The sampled polyline in world space (for a closed route the first sample is repeated at
-    // the end) and the distance of each sample from the start.
+    // the end).
     const std::vector<engine::Vector3>& Samples() const;
-    const std::vector<float>& SampleDistances() const;
 
     void Start() override;
 
