@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/offscreen_fixture.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -99,17 +101,9 @@ Scene Build(engine::Runtime& runtime) {
 
 void BM_EffectsFrameVsPlainFrame(benchmark::State& state) {
     engine::Platform platform;
-    engine::PlatformOptions options;
-    options.headless = true;
-    options.width = WIDTH;
-    options.height = HEIGHT;
+    engine::GlRenderer* renderer = StartOffscreen(platform, state, WIDTH, HEIGHT);
+    if (!renderer) return;
     std::string error;
-    platform.Init(options, &error);
-    engine::GlRenderer* renderer = platform.renderer();
-    if (!renderer) {
-        state.SkipWithError(("no offscreen OpenGL: " + error).c_str());
-        return;
-    }
     engine::Runtime runtime;
     Scene scene = Build(runtime);
     // Half a second of game time brings the blur to its strongest.

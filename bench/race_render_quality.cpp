@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_fixture.h"
 #include "bench/ratio_reporter.h"
 #include "engine/content/scene_file.h"
 #include "engine/core/clock.h"
@@ -29,17 +30,9 @@ void BM_RaceFrameAtQualityVsClear(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     engine::Prefs::OpenInMemory();
     engine::Platform platform;
-    engine::PlatformOptions options;
-    options.headless = true;
-    options.width = WIDTH;
-    options.height = HEIGHT;
+    engine::GlRenderer* renderer = StartOffscreen(platform, state, WIDTH, HEIGHT);
+    if (!renderer) return;
     std::string error;
-    platform.Init(options, &error);
-    engine::GlRenderer* renderer = platform.renderer();
-    if (!renderer) {
-        state.SkipWithError(("no offscreen OpenGL: " + error).c_str());
-        return;
-    }
     renderer->SetQuality(engine::RenderQuality::ForLevel(level));
     engine::Runtime runtime(std::make_unique<engine::SimulatedClock>(1.0 / 60.0));
     runtime.LoadScene(engine::BuildList::Load("Level0"));

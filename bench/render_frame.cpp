@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_fixture.h"
 #include "bench/ratio_reporter.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
@@ -89,17 +90,9 @@ void BuildScene(engine::Runtime& runtime) {
 
 void BM_RenderedFrameVsClear(benchmark::State& state) {
     engine::Platform platform;
-    engine::PlatformOptions options;
-    options.headless = true;
-    options.width = WIDTH;
-    options.height = HEIGHT;
+    engine::GlRenderer* renderer = StartOffscreen(platform, state, WIDTH, HEIGHT);
+    if (!renderer) return;
     std::string error;
-    platform.Init(options, &error);
-    engine::GlRenderer* renderer = platform.renderer();
-    if (!renderer) {
-        state.SkipWithError(("no offscreen OpenGL: " + error).c_str());
-        return;
-    }
     engine::Runtime runtime;
     BuildScene(runtime);
     runtime.RunFrame();

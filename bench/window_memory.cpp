@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/offscreen_fixture.h"
 #include "bench/ratio_reporter.h"
 #include "engine/audio/audio.h"
 #include "engine/content/scene_manager.h"
@@ -62,17 +63,9 @@ void DrawnFramesMemory(benchmark::State& state, const char* sceneName) {
     engine::Prefs::OpenInMemory();
     engine::Audio::Init({.tryDevice = false});
     engine::Platform platform;
-    engine::PlatformOptions options;
-    options.headless = true;
-    options.width = WIDTH;
-    options.height = HEIGHT;
+    engine::GlRenderer* renderer = StartOffscreen(platform, state, WIDTH, HEIGHT);
+    if (!renderer) return;
     std::string error;
-    platform.Init(options, &error);
-    engine::GlRenderer* renderer = platform.renderer();
-    if (!renderer) {
-        state.SkipWithError(("no offscreen OpenGL: " + error).c_str());
-        return;
-    }
     engine::Canvas::SetScreenSize(WIDTH, HEIGHT);
     {
         engine::Runtime runtime;

@@ -203,7 +203,9 @@ TEST_F(GlRendererTest, ShaderFamiliesTintAsTheirPropertiesSay) {
             EXPECT_TRUE(Near(p, 255, 255, 255)) << Show(p);
         } else {
             for (int i = 0; i < 3; ++i) {
-                if (i != c.channel) EXPECT_GT(channels[c.channel], channels[i] + 100) << Show(p);
+                if (i != c.channel) {
+                    EXPECT_GT(channels[c.channel], channels[i] + 100) << Show(p);
+                }
             }
         }
         Destroy(box->gameObject());
