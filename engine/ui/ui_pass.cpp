@@ -61,16 +61,23 @@ void DrawText(const Text& text, UiPainter& painter) {
 }
 
 void DrawUiCanvases(Runtime& runtime, UiPainter& painter) {
+    // The canvases come from the runtime's list of them (no search of the scenes every frame).
     std::vector<Canvas*> canvases;
-    for (Canvas* canvas : runtime.FindObjectsOfType<Canvas>()) {
-        if (!canvas->enabled()) continue;
+    for (Canvas* canvas : runtime.ComponentsOfType<Canvas>()) {
+        if (!canvas->Alive() || !canvas->gameObject().Alive() || !canvas->gameObject().activeInHierarchy() ||
+            !canvas->enabled())
+            continue;
         // A canvas inside another one is drawn as part of it, in its hierarchy place.
         const SceneObject* parent = canvas->gameObject().parentObject();
         if (parent && parent->GetComponentInParent<Canvas>()) continue;
         canvases.push_back(canvas);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // By sort order; at the same order, as they stand in the scenes (the current scene's first,
+    // then the kept objects'), whatever order they were made in.
+    std::sort(canvases.begin(), canvases.end(), [&runtime](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return runtime.ComesFirst(a->gameObject(), b->gameObject());
+    });
     for (Canvas* canvas : canvases) {
         // Pre-order: a parent under its children, later siblings over earlier ones.
         canvas->gameObject().VisitTree(false, [&](SceneObject& object) {
