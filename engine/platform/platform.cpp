@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <unordered_map>
@@ -361,7 +362,8 @@ void Platform::Render(Runtime& runtime) {
     if (++d.measuredFrames < QUALITY_MEASURE_COUNT) return;
     const double frameMs = d.measuredSeconds * 1e3 / d.measuredFrames;
     const int level = ChooseGraphicsQuality(frameMs);
-    Log::InfoFormat(LOG, "Graphics quality {0} chosen: a frame took {1} ms at medium", level, frameMs);
+    Log::InfoFormat(LOG, "Graphics quality {0} chosen: a frame took {1} ms at medium", level,
+                    std::round(frameMs * 10.0) / 10.0);
     d.choosingQuality = false;
     SetGraphicsQuality(level);
 }
