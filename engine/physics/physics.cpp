@@ -132,6 +132,57 @@ std::vector<RaycastHit> CastAll(Vector3 origin, Vector3 direction, float maxDist
     return hits;
 }
 
+// The rigidbody a hit on this object would report (that of the collider's owner, if any).
+const Rigidbody* BodyHitOn(const btCollisionObject* object) {
+    if (object->getUserIndex() == static_cast<int>(PhysicsOwner::Body))
+        return static_cast<const PhysicsBodyEntry*>(object->getUserPointer())->body;
+    if (object->getUserIndex() == static_cast<int>(PhysicsOwner::Collider)) {
+        const auto* entry = static_cast<const PhysicsColliderEntry*>(object->getUserPointer());
+        return entry->owner ? entry->owner->body : nullptr;
+    }
+    return nullptr;
+}
+
+// The closest hit on a collider of a rigidbody other than one to pass through. Objects of no
+// other body are left out before Bullet tests the ray against their shapes.
+struct OtherBodyRay : btCollisionWorld::RayResultCallback {
+    int layerMask;
+    bool triggers;
+    const Rigidbody* ignore;
+    PhysicsWorld* world;
+    btVector3 from, to;
+    bool found = false;
+    RaycastHit hit;
+    OtherBodyRay(PhysicsWorld* w, btVector3 f, btVector3 t, int mask, bool trig, const Rigidbody* skip)
+        : layerMask(mask), triggers(trig), ignore(skip), world(w), from(f), to(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!Accepts(object, layerMask, triggers)) return false;
+        const Rigidbody* body = BodyHitOn(object);
+        return body && body != ignore;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const bool compound = r.m_collisionObject->getUserIndex() == static_cast<int>(PhysicsOwner::Body);
+        PhysicsColliderEntry* entry = world->ColliderOf(r.m_collisionObject, compound ? part : -1);
+        if (!entry || !entry->owner || !entry->owner->body || entry->owner->body == ignore) return m_closestHitFraction;
+        // The first of equally near hits stands, as in RaycastAll's order.
+        if (found && !(r.m_hitFraction < m_closestHitFraction)) return m_closestHitFraction;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = FromBt(n.normalized());
+        hit.distance = (to - from).length() * r.m_hitFraction;
+        hit.collider = entry->collider;
+        hit.rigidbody = entry->owner->body;
+        hit.triangleIndex = compound ? -1 : part;
+        found = true;
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
 struct Overlaps : btCollisionWorld::ContactResultCallback {
     int layerMask;
     bool triggers;
@@ -164,6 +215,27 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
+}
+
+bool Physics::RaycastOtherBody(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                               const Rigidbody* ignore, LayerMask mask, QueryTriggerInteraction triggers) {
+    Runtime* runtime = Runtime::Current();
+    const float length = direction.Magnitude();
+    if (!runtime || !(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return false;
+    const Vector3 unit = direction / length;
+    const float reach = std::min(maxDistance, 1e6f);
+    bool any = false;
+    for (PhysicsWorld* world : WorldsOf(*runtime)) {
+        world->Sync();
+        const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+        OtherBodyRay ray(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide, ignore);
+        world->bullet().rayTest(from, to, ray);
+        // Between worlds, as between equal hits in RaycastAll, the earlier one stands.
+        if (!ray.found || (any && !(ray.hit.distance < hit.distance))) continue;
+        hit = ray.hit;
+        any = true;
+    }
+    return any;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
