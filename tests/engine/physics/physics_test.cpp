@@ -307,6 +307,38 @@ TEST_F(PhysicsTest, RayToAnotherBodySeesThroughStaticCollidersAndTheIgnoredBody)
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, QueriesSeeEveryMoveMadeSinceTheLastQuery) {
+    // A wall on a parent, a kinematic body: moved by code between rays within one frame.
+    SceneObject* holder = runtime.CreateObject("Holder");
+    SceneObject* wall = Box("Wall", {0, 0, 5}, {4, 4, 0.2f}, false);
+    wall->transform().SetParent(&holder->transform(), true);
+    SceneObject* mover = Box("Mover", {10, 0, 0}, {1, 1, 1}, true);
+    mover->GetComponent<Rigidbody>()->isKinematic = true;
+    runtime.RunFrame();
+    engine::RaycastHit hit;
+    auto distanceAlong = [&](Vector3 direction) {
+        return Physics::Raycast({0, 0, 0}, direction, hit, 50) ? hit.distance : -1.0f;
+    };
+    EXPECT_NEAR(distanceAlong(Vector3::Forward()), 4.9f, 1e-3f);
+    EXPECT_NEAR(distanceAlong(Vector3::Forward()), 4.9f, 1e-3f);  // asked again, nothing moved
+    holder->transform().SetPosition({0, 0, 3});                   // through the parent
+    EXPECT_NEAR(distanceAlong(Vector3::Forward()), 7.9f, 1e-3f);
+    holder->transform().SetPosition({0, 0, 0});
+    wall->transform().SetLocalPosition({0, 0, 2});                // the wall itself
+    EXPECT_NEAR(distanceAlong(Vector3::Forward()), 1.9f, 1e-3f);
+
+    EXPECT_NEAR(distanceAlong(Vector3::Right()), 9.5f, 1e-3f);
+    mover->transform().SetPosition({6, 0, 0});
+    EXPECT_NEAR(distanceAlong(Vector3::Right()), 5.5f, 1e-3f);
+    ASSERT_TRUE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+    mover->transform().SetPosition({3, 0, 0});
+    ASSERT_TRUE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    mover->SetActive(false);
+    EXPECT_FALSE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+}
+
 TEST_F(PhysicsTest, ScreenTapPicksTheObjectUnderIt) {
     Box("Left", {-3, 0, 10}, {2, 2, 2}, false);
     Box("Right", {3, 0, 10}, {2, 2, 2}, false);
