@@ -77,6 +77,9 @@ public:
     // Counts changes of the world placement (of this transform or a parent): a value worked out
     // from the world matrix stays true while this reads the same.
     uint32_t changeCount() const { return changes_; }
+    // Counts changes of any transform's world placement in the process: while it reads the same,
+    // no transform has moved.
+    static uint64_t AnyChangeCount() { return anyChanges_; }
     const Matrix4x4& worldToLocalMatrix() const;
 
     // Points use position, rotation and scale; directions only rotation; vectors rotation and scale.
@@ -116,6 +119,7 @@ private:
     Vector3 localScale_{1, 1, 1};
 
     uint32_t changes_ = 0;
+    static inline uint64_t anyChanges_ = 0;
     mutable bool dirty_ = true;          // world cache out of date; implies the children's are too
     mutable bool inverseDirty_ = true;
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();

@@ -132,6 +132,81 @@ std::vector<RaycastHit> CastAll(Vector3 origin, Vector3 direction, float maxDist
     return hits;
 }
 
+// The closest hit on a collider of a rigidbody other than one to pass through. Only a body's
+// own object reports a rigidbody (a collider with an object of its own, static or trigger, has
+// no owner), so the ray is tested against the bodies alone, not the whole broadphase.
+struct OtherBodyRay : btCollisionWorld::RayResultCallback {
+    int layerMask;
+    bool triggers;
+    const Rigidbody* ignore;
+    PhysicsWorld* world;
+    btVector3 from, to;
+    bool found = false;
+    RaycastHit hit;
+    OtherBodyRay(PhysicsWorld* w, btVector3 f, btVector3 t, int mask, bool trig, const Rigidbody* skip)
+        : layerMask(mask), triggers(trig), ignore(skip), world(w), from(f), to(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() != static_cast<int>(PhysicsOwner::Body) || !Accepts(object, layerMask, triggers))
+            return false;
+        const Rigidbody* body = static_cast<const PhysicsBodyEntry*>(object->getUserPointer())->body;
+        return body && body != ignore;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        // The first of equally near hits stands (the bodies are tested in world order).
+        if (found && !(r.m_hitFraction < m_closestHitFraction)) return m_closestHitFraction;
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        PhysicsColliderEntry* entry = world->ColliderOf(r.m_collisionObject, part);
+        if (!entry || !entry->owner || !entry->owner->body || entry->owner->body == ignore) return m_closestHitFraction;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = FromBt(n.normalized());
+        hit.distance = (to - from).length() * r.m_hitFraction;
+        hit.collider = entry->collider;
+        hit.rigidbody = entry->owner->body;
+        hit.triangleIndex = -1;
+        found = true;
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+// The closest hit along a ray of a collider in the mask (the first of equally near ones).
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+    int layerMask;
+    bool triggers;
+    PhysicsWorld* world;
+    btVector3 from, to;
+    bool found = false;
+    RaycastHit hit;
+    ClosestRay(PhysicsWorld* w, btVector3 f, btVector3 t, int mask, bool trig)
+        : layerMask(mask), triggers(trig), world(w), from(f), to(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (found && !(r.m_hitFraction < m_closestHitFraction)) return m_closestHitFraction;
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const bool compound = r.m_collisionObject->getUserIndex() == static_cast<int>(PhysicsOwner::Body);
+        PhysicsColliderEntry* entry = world->ColliderOf(r.m_collisionObject, compound ? part : -1);
+        if (!entry) return m_closestHitFraction;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = FromBt(n.normalized());
+        hit.distance = (to - from).length() * r.m_hitFraction;
+        hit.collider = entry->collider;
+        hit.rigidbody = entry->owner ? entry->owner->body : nullptr;
+        hit.triangleIndex = compound ? -1 : part;
+        found = true;
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
 struct Overlaps : btCollisionWorld::ContactResultCallback {
     int layerMask;
     bool triggers;
@@ -160,10 +235,66 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                       QueryTriggerInteraction triggers) {
-    std::vector<RaycastHit> hits = CastAll(origin, direction, maxDistance, mask, triggers);
-    if (hits.empty()) return false;
-    hit = hits.front();
-    return true;
+    Runtime* runtime = Runtime::Current();
+    const float length = direction.Magnitude();
+    if (!runtime || !(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return false;
+    const Vector3 unit = direction / length;
+    const float reach = std::min(maxDistance, 1e6f);
+    bool any = false;
+    for (PhysicsWorld* world : WorldsOf(*runtime)) {
+        world->Sync();
+        const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+        ClosestRay ray(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
+        world->bullet().rayTest(from, to, ray);
+        // Between worlds, as between equal hits, the earlier one stands.
+        if (!ray.found || (any && !(ray.hit.distance < hit.distance))) continue;
+        hit = ray.hit;
+        any = true;
+    }
+    return any;
+}
+
+bool Physics::RaycastOtherBody(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                               const Rigidbody* ignore, LayerMask mask, QueryTriggerInteraction triggers) {
+    Runtime* runtime = Runtime::Current();
+    const float length = direction.Magnitude();
+    if (!runtime || !(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return false;
+    const Vector3 unit = direction / length;
+    const float reach = std::min(maxDistance, 1e6f);
+    bool any = false;
+    for (PhysicsWorld* world : WorldsOf(*runtime)) {
+        world->Sync();
+        const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+        OtherBodyRay ray(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide, ignore);
+        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+        // The broadphase's own test of a box against the ray, on each body's box in it (which
+        // may be wider than the body's bounds of the moment): the bodies the world's ray test
+        // would try, without its walk through the static colliders.
+        btVector3 along = to - from;
+        along.normalize();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int a = 0; a < 3; ++a) {
+            inverse[a] = along[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / along[a];
+            signs[a] = inverse[a] < 0;
+        }
+        const btScalar lambdaMax = along.dot(to - from);
+        for (PhysicsBodyEntry* entry : world->bodies()) {
+            btRigidBody* object = entry->rigid.get();
+            auto* proxy = object ? static_cast<btDbvtProxy*>(object->getBroadphaseHandle()) : nullptr;
+            if (!proxy || !proxy->leaf || !ray.needsCollision(proxy)) continue;
+            btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+            btScalar tmin = 1;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), ray);
+        }
+        // Between worlds, as between equal hits, the earlier one stands.
+        if (!ray.found || (any && !(ray.hit.distance < hit.distance))) continue;
+        hit = ray.hit;
+        any = true;
+    }
+    return any;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,

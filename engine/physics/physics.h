@@ -82,6 +82,12 @@ public:
     static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = INFINITE_DISTANCE,
                                               LayerMask mask = LayerMask::Everything(),
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    // The closest hit along the ray of a collider that belongs to a rigidbody other than ignore
+    // (static colliders and ignore's own colliders are passed through): what RaycastAll would
+    // give first among such hits, without gathering and sorting the rest.
+    static bool RaycastOtherBody(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                                 const Rigidbody* ignore, LayerMask mask = LayerMask::Everything(),
+                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     // Whether anything lies between two points (the closest hit from start).
     static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, LayerMask mask = LayerMask::Everything(),
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);

@@ -169,6 +169,10 @@ private:
     bool stepped_ = false;       // a step ran since the last dispatch
     bool structureDirty_ = true;
     bool dispatching_ = false;
+    // Whether the last Sync looked at every placement and nothing changed an entry since, and
+    // Transform::AnyChangeCount() after that look.
+    bool placementsSeen_ = false;
+    uint64_t placementsAt_ = 0;
     uint64_t nextSerial_ = 1;
 };
 

@@ -157,6 +157,7 @@ PhysicsColliderEntry* PhysicsWorld::ColliderOf(const btCollisionObject* object, 
 }
 
 void PhysicsWorld::AddCollider(PhysicsCollider& collider) {
+    placementsSeen_ = false;
     if (colliders_.count(&collider)) return;
     auto entry = std::make_unique<PhysicsColliderEntry>();
     entry->collider = &collider;
@@ -222,6 +223,7 @@ void PhysicsWorld::SendExits(PhysicsColliderEntry& leaving) {
 }
 
 void PhysicsWorld::RemoveCollider(PhysicsCollider& collider) {
+    placementsSeen_ = false;
     auto it = colliders_.find(&collider);
     if (it == colliders_.end()) return;
     PhysicsColliderEntry* entry = it->second.get();
@@ -241,6 +243,7 @@ void PhysicsWorld::RemoveCollider(PhysicsCollider& collider) {
 }
 
 void PhysicsWorld::RefreshCollider(PhysicsCollider& collider) {
+    placementsSeen_ = false;
     auto it = colliders_.find(&collider);
     if (it == colliders_.end()) return;
     PhysicsColliderEntry* entry = it->second.get();
@@ -259,6 +262,7 @@ void PhysicsWorld::RefreshCollider(PhysicsCollider& collider) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
+    placementsSeen_ = false;
     if (bodies_.count(&body)) return;
     auto entry = std::make_unique<PhysicsBodyEntry>();
     entry->body = &body;
@@ -275,6 +279,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    placementsSeen_ = false;
     auto it = bodies_.find(&body);
     if (it == bodies_.end()) return;
     PhysicsBodyEntry* entry = it->second.get();
@@ -389,6 +394,7 @@ void PhysicsWorld::BuildShape(PhysicsColliderEntry& entry) {
 }
 
 void PhysicsWorld::ResolveOwners() {
+    placementsSeen_ = false;
     for (PhysicsColliderEntry* entry : colliderOrder_) {
         if (!entry->needsResolve) continue;
         entry->needsResolve = false;
@@ -433,6 +439,7 @@ void PhysicsWorld::ResolveOwners() {
 }
 
 void PhysicsWorld::PlaceOwnObject(PhysicsColliderEntry& entry, bool add) {
+    placementsSeen_ = false;
     PhysicsCollider& c = *entry.collider;
     const Transform& t = c.transform();
     const Vector3 position = t.position();
@@ -466,12 +473,14 @@ void PhysicsWorld::PlaceOwnObject(PhysicsColliderEntry& entry, bool add) {
 }
 
 void PhysicsWorld::RemoveOwnObject(PhysicsColliderEntry& entry) {
+    placementsSeen_ = false;
     if (!entry.object) return;
     world_->removeCollisionObject(entry.object.get());
     entry.object.reset();
 }
 
 void PhysicsWorld::RebuildBody(PhysicsBodyEntry& entry) {
+    placementsSeen_ = false;
     entry.shapeDirty = false;
     Rigidbody& rb = *entry.body;
     const Transform& t = rb.transform();
@@ -597,6 +606,7 @@ void PhysicsWorld::ApplyBodyValues(PhysicsBodyEntry& entry) {
 }
 
 void PhysicsWorld::SetKinematic(PhysicsBodyEntry& entry, bool kinematic) {
+    placementsSeen_ = false;
     // A body not built yet is built with the flag.
     if (!entry.rigid || entry.kinematic == kinematic) {
         entry.body->isKinematic = kinematic;
@@ -632,6 +642,7 @@ void PhysicsWorld::SetKinematic(PhysicsBodyEntry& entry, bool kinematic) {
 // ---- stepping -----------------------------------------------------------------------------------
 
 void PhysicsWorld::WriteTransform(PhysicsBodyEntry& entry, Vector3 position, Quaternion rotation) {
+    placementsSeen_ = false;
     Transform& t = entry.body->transform();
     t.SetPositionAndRotation(position, rotation);
     // Read back: a parent's transform may round the values.
@@ -647,9 +658,15 @@ void PhysicsWorld::Sync(bool beforeStep) {
     }
     for (PhysicsBodyEntry* entry : bodyOrder_)
         if (entry->shapeDirty || !entry->rigid) RebuildBody(*entry);
+    // After a whole look at the placements, while no transform anywhere has moved and nothing
+    // here changed the entries, every body and collider is as last seen: nothing to compare.
+    bool look = !placementsSeen_ || Transform::AnyChangeCount() != placementsAt_;
+    placementsSeen_ = true;  // cleared again by anything below that changes an entry
     for (PhysicsBodyEntry* entry : bodyOrder_) {
         if (entry->body->isKinematic != entry->kinematic) SetKinematic(*entry, entry->body->isKinematic);
         ApplyBodyValues(*entry);
+        if (!placementsSeen_) look = true;
+        if (!look) continue;
         const Transform& t = *entry->transform;
         // The change count moves with every change of the world placement: while it reads the
         // same, the Transform is as last seen and there is nothing to compare.
@@ -681,6 +698,7 @@ void PhysicsWorld::Sync(bool beforeStep) {
         entry->written = true;
         if (!beforeStep) world_->updateSingleAabb(entry->rigid.get());
     }
+    if (!look) return;
     // Static colliders and triggers follow their Transforms.
     for (PhysicsColliderEntry* entry : colliderOrder_) {
         if (!entry->object) continue;
@@ -691,9 +709,11 @@ void PhysicsWorld::Sync(bool beforeStep) {
         if (t.position() == entry->lastPosition && t.rotation() == entry->lastRotation) continue;
         PlaceOwnObject(*entry, false);
     }
+    placementsAt_ = Transform::AnyChangeCount();
 }
 
 void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
+    placementsSeen_ = false;
     const btTransform& pose = entry.rigid->getWorldTransform();
     if (Finite(pose.getOrigin()) && Finite(entry.rigid->getLinearVelocity()) &&
         Finite(entry.rigid->getAngularVelocity()) && std::isfinite(pose.getRotation().w()))
@@ -710,6 +730,7 @@ void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
 }
 
 void PhysicsWorld::Step(float dt) {
+    placementsSeen_ = false;
     Sync(true);
     world_->stepSimulation(dt, 0);
     stepped_ = true;
@@ -730,6 +751,7 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::Interpolate(float alpha) {
+    placementsSeen_ = false;
     for (PhysicsBodyEntry* entry : bodyOrder_) {
         if (entry->kinematic || !entry->rigid || !entry->body->interpolate) continue;
         const Vector3 p = Vector3::LerpUnclamped(entry->previousPosition, entry->currentPosition, alpha);

@@ -60,13 +60,25 @@ std::vector<Vector3> RoadPath::ControlPoints() const {
 void RoadPath::SetPoints(std::vector<Vector3> localPoints) {
     points = std::move(localPoints);
     sampled_ = false;
+    sourceFromPoints_ = false;
 }
 
 void RoadPath::EnsureSampled() const {
-    std::vector<Vector3> control = ControlPoints();
-    if (sampled_ && control == source_ && closed == sourceClosed_ && smooth == sourceSmooth_ &&
-        sampleSpacing == sourceSpacing_)
+    const bool sameSettings = sampled_ && closed == sourceClosed_ && smooth == sourceSmooth_ &&
+                              sampleSpacing == sourceSpacing_;
+    // Authored points: the world route follows from them and this object's placement alone, so
+    // while both read as when last sampled there is nothing to transform or compare.
+    const engine::Transform& self = transform();
+    if (sameSettings && !points.empty() && sourceFromPoints_ && self.changeCount() == sourceChanges_ &&
+        points == sourceLocal_)
         return;
+    std::vector<Vector3> control = ControlPoints();
+    sourceFromPoints_ = !points.empty();
+    if (sourceFromPoints_) {
+        sourceLocal_ = points;
+        sourceChanges_ = self.changeCount();  // read after ControlPoints brought the placement up to date
+    }
+    if (sameSettings && control == source_) return;
     Sample(control);
     source_ = std::move(control);
     sourceClosed_ = closed;

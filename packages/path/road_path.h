@@ -30,6 +30,7 @@
 // every point is the first control point (the object's position when there is none) and every
 // direction is the object's forward, so nothing downstream sees a NaN.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,10 @@ private:
     mutable bool sourceSmooth_ = false;
     mutable float sourceSpacing_ = 0.0f;
     mutable bool sampled_ = false;
+    // For authored points: the local points and the Transform's change count last sampled from.
+    mutable std::vector<engine::Vector3> sourceLocal_;
+    mutable uint32_t sourceChanges_ = 0;
+    mutable bool sourceFromPoints_ = false;
 
     mutable bool valid_ = false;
     mutable std::vector<engine::Vector3> samples_;

@@ -23,15 +23,14 @@ float GapAhead(const CarController& car, float range, float& speedAhead, int& pa
     // Three rays at bonnet height: the middle and both front corners.
     for (float side : {-0.8f, 0.0f, 0.8f}) {
         const engine::Vector3 origin = t.TransformPoint({side, 0.7f, 0.0f});
-        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, forward, range)) {
-            if (!hit.rigidbody || hit.rigidbody == own) continue;  // only other cars are in the way
-            if (side < 0) leftBlocked = true;
-            if (side > 0) rightBlocked = true;
-            if (hit.distance < best) {
-                best = hit.distance;
-                speedAhead = engine::Vector3::Dot(hit.rigidbody->velocity(), forward) * 3.6f;
-            }
-            break;
+        // Only other cars are in the way: walls and the car itself are seen through.
+        engine::RaycastHit hit;
+        if (!engine::Physics::RaycastOtherBody(origin, forward, hit, range, own)) continue;
+        if (side < 0) leftBlocked = true;
+        if (side > 0) rightBlocked = true;
+        if (hit.distance < best) {
+            best = hit.distance;
+            speedAhead = engine::Vector3::Dot(hit.rigidbody->velocity(), forward) * 3.6f;
         }
     }
     passSide = rightBlocked && !leftBlocked ? -1 : 1;

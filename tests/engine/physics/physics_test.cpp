@@ -258,6 +258,87 @@ TEST_F(PhysicsTest, RaycastByMaskAndTriggers) {
     EXPECT_FALSE(Physics::SphereCast({-10, 5.7f, 0}, 0.5f, Vector3::Right(), hit, 20));
 }
 
+TEST_F(PhysicsTest, RayToAnotherBodySeesThroughStaticCollidersAndTheIgnoredBody) {
+    // Along +X from the origin: the ignored body, a wall, a body behind a trigger, a farther body.
+    SceneObject* self = Box("Self", {0, 0, 0}, {1, 1, 1}, true);
+    Box("Wall", {3, 0, 0}, {0.2f, 4, 4}, false);
+    SceneObject* zone = Box("Zone", {5, 0, 0}, {0.5f, 4, 4}, false);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    Box("Near", {8, 0, 0}, {2, 2, 2}, true, 3);
+    Box("Far", {12, 0, 0}, {2, 2, 2}, true);
+    runtime.RunFrame();
+    const Rigidbody* own = self->GetComponent<Rigidbody>();
+    struct Case {
+        const char* label;
+        Vector3 origin;
+        float reach;
+        engine::LayerMask mask;
+        const char* hitName;
+        float distance;
+    };
+    const Case cases[] = {
+        {"the nearest other body", {0, 0, 0}, 30, engine::LayerMask::Everything(), "Near", 7.0f},
+        {"out of reach", {0, 0, 0}, 6.5f, engine::LayerMask::Everything(), nullptr, 0},
+        {"its layer masked out", {0, 0, 0}, 30, engine::LayerMask::Of({0}), "Far", 11.0f},
+        {"from beyond the near body", {10, 0, 0}, 30, engine::LayerMask::Everything(), "Far", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::RaycastHit hit;
+        const bool any = Physics::RaycastOtherBody(c.origin, Vector3::Right(), hit, c.reach, own, c.mask);
+        ASSERT_EQ(any, c.hitName != nullptr);
+        if (!any) continue;
+        EXPECT_EQ(hit.collider->name(), c.hitName);
+        EXPECT_EQ(hit.rigidbody, hit.collider->GetComponent<Rigidbody>());
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+        // The first hit of RaycastAll on a body other than the ignored one.
+        for (const engine::RaycastHit& h : Physics::RaycastAll(c.origin, Vector3::Right(), c.reach, c.mask)) {
+            if (!h.rigidbody || h.rigidbody == own) continue;
+            EXPECT_EQ(h.collider, hit.collider);
+            EXPECT_FLOAT_EQ(h.distance, hit.distance);
+            break;
+        }
+    }
+    // Ignoring nothing, the body the ray starts behind is the first in the way.
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::RaycastOtherBody({-5, 0, 0}, Vector3::Right(), hit, 30, nullptr));
+    EXPECT_EQ(hit.collider->name(), "Self");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, QueriesSeeEveryMoveMadeSinceTheLastQuery) {
+    // A wall on a parent, a kinematic body: moved by code between rays within one frame.
+    SceneObject* holder = runtime.CreateObject("Holder");
+    SceneObject* wall = Box("Wall", {0, 0, 5}, {4, 4, 0.2f}, false);
+    wall->transform().SetParent(&holder->transform(), true);
+    SceneObject* mover = Box("Mover", {10, 0, 0}, {1, 1, 1}, true);
+    mover->GetComponent<Rigidbody>()->isKinematic = true;
+    runtime.RunFrame();
+    engine::RaycastHit hit;
+    auto distanceAlong = [&](Vector3 direction) {
+        return Physics::Raycast({0, 0, 0}, direction, hit, 50) ? hit.distance : -1.0f;
+    };
+    EXPECT_NEAR(distanceAlong(Vector3::Forward()), 4.9f, 1e-3f);
+    EXPECT_NEAR(distanceAlong(Vector3::Forward()), 4.9f, 1e-3f);  // asked again, nothing moved
+    holder->transform().SetPosition({0, 0, 3});                   // through the parent
+    EXPECT_NEAR(distanceAlong(Vector3::Forward()), 7.9f, 1e-3f);
+    holder->transform().SetPosition({0, 0, 0});
+    wall->transform().SetLocalPosition({0, 0, 2});                // the wall itself
+    EXPECT_NEAR(distanceAlong(Vector3::Forward()), 1.9f, 1e-3f);
+
+    EXPECT_NEAR(distanceAlong(Vector3::Right()), 9.5f, 1e-3f);
+    mover->transform().SetPosition({6, 0, 0});
+    EXPECT_NEAR(distanceAlong(Vector3::Right()), 5.5f, 1e-3f);
+    ASSERT_TRUE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+    mover->transform().SetPosition({3, 0, 0});
+    ASSERT_TRUE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    mover->SetActive(false);
+    EXPECT_FALSE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+}
+
 TEST_F(PhysicsTest, ScreenTapPicksTheObjectUnderIt) {
     Box("Left", {-3, 0, 10}, {2, 2, 2}, false);
     Box("Right", {3, 0, 10}, {2, 2, 2}, false);

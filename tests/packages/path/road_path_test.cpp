@@ -120,6 +120,15 @@ TEST_F(RoadPathTest, RouteIsInWorldSpaceAndFollowsChanges) {
     line->transform().SetRotation(engine::Quaternion::Euler(0, 90, 0));
     ExpectNear(line->GetPointAtDistance(5), {100, 0, -5});
     EXPECT_NEAR(line->GetClosestDistanceAlongPath({100, 0, -8}), 8.0f, EPS);
+    // Moved through a parent, and its points edited in place: read anew either way.
+    engine::SceneObject* holder = runtime.CreateObject("Holder");
+    line->transform().SetParent(&holder->transform(), true);
+    ExpectNear(line->GetPointAtDistance(5), {100, 0, -5});
+    holder->transform().SetPosition({0, 20, 0});
+    ExpectNear(line->GetPointAtDistance(5), {100, 20, -5});
+    line->points.back() = {20, 0, 0};
+    EXPECT_NEAR(line->Length(), 20.0f, EPS);
+    ExpectNear(line->GetPointAtDistance(15), {100, 20, -15});
 
     // Points from children, in order, moved at run time.
     engine::SceneObject* object = runtime.CreateObject("Children");
