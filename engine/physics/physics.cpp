@@ -23,6 +23,20 @@ ENGINE_DATA_ASSET(engine::PhysicsSettings);
 namespace {
 constexpr const char* LOG = "physics";
 
+// Writes a ray's hit on a collider: the point, the normal in world space, the distance, the
+// collider and its body.
+void SetRayHit(RaycastHit& hit, const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, btVector3 from,
+               btVector3 to, const PhysicsColliderEntry& entry, int triangleIndex) {
+    hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hit.normal = FromBt(n.normalized());
+    hit.distance = (to - from).length() * r.m_hitFraction;
+    hit.collider = entry.collider;
+    hit.rigidbody = entry.owner ? entry.owner->body : nullptr;
+    hit.triangleIndex = triangleIndex;
+}
+
 struct LayerState {
     bool loaded = false;
     PhysicsSettings settings;
@@ -99,14 +113,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         PhysicsColliderEntry* entry = world->ColliderOf(r.m_collisionObject, compound ? part : -1);
         if (!entry) return m_closestHitFraction;
         RaycastHit hit;
-        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hit.normal = FromBt(n.normalized());
-        hit.distance = (to - from).length() * r.m_hitFraction;
-        hit.collider = entry->collider;
-        hit.rigidbody = entry->owner ? entry->owner->body : nullptr;
-        hit.triangleIndex = compound ? -1 : part;
+        SetRayHit(hit, r, normalInWorldSpace, from, to, *entry, compound ? -1 : part);
         hits.push_back(hit);
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep looking
@@ -158,14 +165,7 @@ struct OtherBodyRay : btCollisionWorld::RayResultCallback {
         const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         PhysicsColliderEntry* entry = world->ColliderOf(r.m_collisionObject, part);
         if (!entry || !entry->owner || !entry->owner->body || entry->owner->body == ignore) return m_closestHitFraction;
-        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hit.normal = FromBt(n.normalized());
-        hit.distance = (to - from).length() * r.m_hitFraction;
-        hit.collider = entry->collider;
-        hit.rigidbody = entry->owner->body;
-        hit.triangleIndex = -1;
+        SetRayHit(hit, r, normalInWorldSpace, from, to, *entry, -1);
         found = true;
         m_collisionObject = r.m_collisionObject;
         m_closestHitFraction = r.m_hitFraction;
@@ -192,14 +192,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
         const bool compound = r.m_collisionObject->getUserIndex() == static_cast<int>(PhysicsOwner::Body);
         PhysicsColliderEntry* entry = world->ColliderOf(r.m_collisionObject, compound ? part : -1);
         if (!entry) return m_closestHitFraction;
-        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hit.normal = FromBt(n.normalized());
-        hit.distance = (to - from).length() * r.m_hitFraction;
-        hit.collider = entry->collider;
-        hit.rigidbody = entry->owner ? entry->owner->body : nullptr;
-        hit.triangleIndex = compound ? -1 : part;
+        SetRayHit(hit, r, normalInWorldSpace, from, to, *entry, compound ? -1 : part);
         found = true;
         m_collisionObject = r.m_collisionObject;
         m_closestHitFraction = r.m_hitFraction;
