@@ -78,6 +78,8 @@ TEST_F(Autoplay, PlaysTheWholeGameAndLeavesTheProgressOfAPlayThrough) {
 
     // What a player who played it would find saved: 5000 + 5 x 1000 from videos - 8000 for the
     // sedan - 1500 for the Sport wheels, then level 0's pay twice over and level 1's once.
+    // Read back as a new launch would: nothing an earlier test of this process loaded counts.
+    engine::ProcessState::SimulateRelaunch();
     ASSERT_TRUE(engine::Prefs::OpenInDataDirectory(dir_ / "data"));
     EXPECT_EQ(engine::Prefs::GetInt("Money", -1), 500 + 2 * pay0 + pay1);
     EXPECT_EQ(SummaryRow(run.output, "money after"), std::to_string(500 + 2 * pay0 + pay1));
