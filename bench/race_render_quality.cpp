@@ -32,28 +32,12 @@ void BM_RaceFrameAtQualityVsClear(benchmark::State& state) {
     engine::Platform platform;
     engine::GlRenderer* renderer = StartOffscreen(platform, state, WIDTH, HEIGHT);
     if (!renderer) return;
-    std::string error;
     renderer->SetQuality(engine::RenderQuality::ForLevel(level));
     engine::Runtime runtime(std::make_unique<engine::SimulatedClock>(1.0 / 60.0));
     runtime.LoadScene(engine::BuildList::Load("Level0"));
     while (engine::Time::GameTime() < WARM_UP_SECONDS) runtime.RunFrame();
-    // Uploads, shadow map and multisampled targets are made on the first frame, outside the
-    // measurement.
-    renderer->RenderFrameToPixels(runtime, WIDTH, HEIGHT, nullptr, &error);
-    renderer->Finish();
-
     camber_bench::Comparison c;
-    for (auto _ : state) {
-        c = camber_bench::Compare(camber_bench::Loop([&] {
-                                      renderer->RenderFrameToPixels(runtime, WIDTH, HEIGHT, nullptr, &error);
-                                      renderer->Finish();
-                                  }),
-                                  camber_bench::Loop([&] {
-                                      renderer->ClearOffscreenFrame(WIDTH, HEIGHT);
-                                      renderer->Finish();
-                                  }),
-                                  7, 0.05);
-    }
+    for (auto _ : state) c = CompareFrameWithClear(*renderer, runtime, WIDTH, HEIGHT, 7);
     state.counters["frame_ms"] = c.aSeconds * 1e3;
     state.counters["draw_calls"] = renderer->stats().drawCalls;
     camber_bench::Report(state, "race frame at quality " + std::to_string(level) + " (frame / bare clear)", c,

@@ -92,26 +92,11 @@ void BM_RenderedFrameVsClear(benchmark::State& state) {
     engine::Platform platform;
     engine::GlRenderer* renderer = StartOffscreen(platform, state, WIDTH, HEIGHT);
     if (!renderer) return;
-    std::string error;
     engine::Runtime runtime;
     BuildScene(runtime);
     runtime.RunFrame();
-    // Uploads and text rendering happen on the first frame, outside the measurement.
-    renderer->RenderFrameToPixels(runtime, WIDTH, HEIGHT, nullptr, &error);
-    renderer->Finish();
-
     camber_bench::Comparison c;
-    for (auto _ : state) {
-        c = camber_bench::Compare(camber_bench::Loop([&] {
-                                      renderer->RenderFrameToPixels(runtime, WIDTH, HEIGHT, nullptr, &error);
-                                      renderer->Finish();
-                                  }),
-                                  camber_bench::Loop([&] {
-                                      renderer->ClearOffscreenFrame(WIDTH, HEIGHT);
-                                      renderer->Finish();
-                                  }),
-                                  11, 0.05);
-    }
+    for (auto _ : state) c = CompareFrameWithClear(*renderer, runtime, WIDTH, HEIGHT, 11);
     state.counters["frame_ms"] = c.aSeconds * 1e3;
     state.counters["draw_calls"] = renderer->stats().drawCalls;
     camber_bench::Report(state, "drawn garage-sized frame, software GL (frame / bare clear)", c, camber_bench::NO_GOAL);
