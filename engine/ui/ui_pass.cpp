@@ -74,10 +74,17 @@ void DrawUiCanvases(Runtime& runtime, UiPainter& painter) {
     }
     // By sort order; at the same order, as they stand in the scenes (the current scene's first,
     // then the kept objects'), whatever order they were made in.
-    std::sort(canvases.begin(), canvases.end(), [&runtime](const Canvas* a, const Canvas* b) {
-        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
-        return runtime.ComesFirst(a->gameObject(), b->gameObject());
-    });
+    if (canvases.size() > 1) {
+        std::vector<const SceneObject*> objects;
+        objects.reserve(canvases.size());
+        for (const Canvas* canvas : canvases) objects.push_back(&canvas->gameObject());
+        std::vector<Canvas*> inScene;
+        inScene.reserve(canvases.size());
+        for (size_t i : runtime.HierarchyOrder(objects)) inScene.push_back(canvases[i]);
+        canvases = std::move(inScene);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* canvas : canvases) {
         // Pre-order: a parent under its children, later siblings over earlier ones.
         canvas->gameObject().VisitTree(false, [&](SceneObject& object) {
