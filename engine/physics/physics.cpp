@@ -37,6 +37,66 @@ void SetRayHit(RaycastHit& hit, const btCollisionWorld::LocalRayResult& r, bool 
     hit.triangleIndex = triangleIndex;
 }
 
+// A ray against a body made of boxes (a compound of box children, as cars are), worked out by
+// the slabs of each box in its own frame instead of through Bullet's convex cast, which costs
+// many times more. Reports as Bullet's ray test does: the entry into a box, with the face's
+// normal, each child by its index, never from a start inside the box. False when the body has
+// another shape: the caller then uses Bullet's own test.
+bool RayAgainstBoxes(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& ray) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!shape || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    const int count = compound->getNumChildShapes();
+    for (int i = 0; i < count; ++i)
+        if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    for (int i = 0; i < count; ++i) {
+        const auto* box = static_cast<const btBoxShape*>(compound->getChildShape(i));
+        const btTransform frame = object.getWorldTransform() * compound->getChildTransform(i);
+        const btVector3 start = frame.invXform(from);
+        const btVector3 along = frame.invXform(to) - start;
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+        int face = -1;
+        btScalar faceSign = 0;
+        bool miss = false;
+        for (int a = 0; a < 3 && !miss; ++a) {
+            if (std::fabs(along[a]) < btScalar(1e-12)) {
+                miss = start[a] < -half[a] || start[a] > half[a];
+                continue;
+            }
+            btScalar near = (-half[a] - start[a]) / along[a], far = (half[a] - start[a]) / along[a];
+            if (near > far) std::swap(near, far);
+            if (near > enter) {
+                enter = near;
+                face = a;
+                faceSign = along[a] > 0 ? btScalar(-1) : btScalar(1);
+            }
+            leave = std::min(leave, far);
+            miss = enter > leave;
+        }
+        if (miss || face < 0 || enter < 0 || enter > 1 || !(enter < ray.m_closestHitFraction)) continue;
+        btVector3 normal(0, 0, 0);
+        normal[face] = faceSign;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = i;
+        btCollisionWorld::LocalRayResult result(&object, &info, frame.getBasis() * normal, enter);
+        ray.addSingleResult(result, true);
+    }
+    return true;
+}
+
+// Before a world query: the bodies moved by code that a segment (widened by a radius) may
+// meet get their broadphase boxes brought up.
+void RefreshAlong(PhysicsWorld& world, const btVector3& from, const btVector3& to, float radius, int layerMask) {
+    btVector3 min = from, max = from;
+    min.setMin(to);
+    max.setMax(to);
+    const btVector3 widen(radius, radius, radius);
+    world.RefreshBoxesFor(min - widen, max + widen, layerMask);
+}
+
 struct LayerState {
     bool loaded = false;
     PhysicsSettings settings;
@@ -129,8 +189,9 @@ std::vector<RaycastHit> CastAll(Vector3 origin, Vector3 direction, float maxDist
     const Vector3 unit = direction / length;
     const float reach = std::min(maxDistance, 1e6f);
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->Sync();
+        world->SyncForQuery();
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+        RefreshAlong(*world, from, to, 0, mask.value);
         AllRays rays(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().rayTest(from, to, rays);
         for (auto& hit : rays.hits) hits.push_back(hit);
@@ -235,8 +296,9 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     const float reach = std::min(maxDistance, 1e6f);
     bool any = false;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->Sync();
+        world->SyncForQuery();
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+        RefreshAlong(*world, from, to, 0, mask.value);
         ClosestRay ray(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().rayTest(from, to, ray);
         // Between worlds, as between equal hits, the earlier one stands.
@@ -256,7 +318,7 @@ bool Physics::RaycastOtherBody(Vector3 origin, Vector3 direction, RaycastHit& hi
     const float reach = std::min(maxDistance, 1e6f);
     bool any = false;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->Sync();
+        world->SyncForQuery();
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
         OtherBodyRay ray(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide, ignore);
         const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
@@ -277,10 +339,12 @@ bool Physics::RaycastOtherBody(Vector3 origin, Vector3 direction, RaycastHit& hi
             auto* proxy = object ? static_cast<btDbvtProxy*>(object->getBroadphaseHandle()) : nullptr;
             if (!proxy || !proxy->leaf || !ray.needsCollision(proxy)) continue;
             btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+            if (entry->aabbStale) PhysicsWorld::CurrentBox(*entry, bounds[0], bounds[1]);
             btScalar tmin = 1;
             if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
-            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), ray);
+            if (!RayAgainstBoxes(*object, from, to, ray))
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), ray);
         }
         // Between worlds, as between equal hits, the earlier one stands.
         if (!ray.found || (any && !(ray.hit.distance < hit.distance))) continue;
@@ -312,7 +376,8 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, Laye
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->Sync();
+        world->SyncForQuery();
+        RefreshAlong(*world, ToBt(center), ToBt(center), radius, mask.value);
         Overlaps overlaps(world, &probe, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().contactTest(&probe, overlaps);
         // In world order (the order colliders entered), so results do not depend on Bullet's pairs.
@@ -347,8 +412,9 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     bool any = false;
     btSphereShape sphere(radius);
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->Sync();
+        world->SyncForQuery();
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+        RefreshAlong(*world, from, to, radius, mask.value);
         Sweep sweep(from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                         btTransform(btQuaternion::getIdentity(), to), sweep);

@@ -12,6 +12,7 @@
 
 #include "engine/core/collision.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 
@@ -79,6 +80,9 @@ struct PhysicsBodyEntry {
     Vector3 writtenPosition{};
     Quaternion writtenRotation{};
     bool written = false;
+    // Moved by code since the last step, with its box in the broadphase not brought up yet (the
+    // step brings up every box; a query brings up the boxes it may meet).
+    bool aabbStale = false;
 };
 
 struct PhysicsVehicleEntry {
@@ -121,6 +125,19 @@ public:
     // Takes up structure changes and Transforms moved by code. Before a step the bodies' bounding
     // boxes are left to the step itself (it updates every moving body's).
     void Sync(bool beforeStep = false);
+    // Sync before a query (a ray, a sweep, an overlap): returns at once while nothing changed an
+    // entry and no Transform anywhere has moved since the last whole look. Authored body values
+    // (mass, drag) and the kinematic flag change nothing a query finds; the next Sync or step
+    // takes them up.
+    void SyncForQuery() {
+        if (placementsSeen_ && !structureDirty_ && Transform::AnyChangeCount() == placementsAt_) return;
+        Sync();
+    }
+    // Brings up the broadphase boxes of bodies moved by code whose box at their new place meets
+    // the box from min to max and whose layer is in the mask: what a world query there relies on.
+    void RefreshBoxesFor(const btVector3& min, const btVector3& max, int layerMask);
+    // A body's box at its place now (its broadphase box may still be the one before a move).
+    static void CurrentBox(const PhysicsBodyEntry& entry, btVector3& min, btVector3& max);
     // Hands bodies and colliders whose objects went to another scene to that scene's world.
     void MoveOutsiders();
     void Step(float dt);
@@ -164,6 +181,7 @@ private:
     std::vector<PhysicsColliderEntry*> colliderOrder_;   // entry order
     std::vector<PhysicsBodyEntry*> bodyOrder_;
     std::vector<PhysicsVehicleEntry*> vehicles_;
+    std::vector<PhysicsBodyEntry*> staleBoxes_;  // the entries with aabbStale set
     std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> pairs_;  // touching after the last step
     std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> stepPairs_;  // found in the last step
     bool stepped_ = false;       // a step ran since the last dispatch
@@ -214,7 +232,15 @@ private:
 PhysicsWorld* WorldOf(Scene& scene, bool create);
 // Drops a world that has nothing left in it (unless it is delivering events).
 void DropWorldIfEmpty(PhysicsWorld* world);
-std::vector<PhysicsWorld*> WorldsOf(const Runtime& runtime);
+// The worlds of a runtime's scene and persistent scene (at most one each), held without
+// allocating: every query and step asks for them.
+struct RuntimeWorlds {
+    PhysicsWorld* items[2] = {nullptr, nullptr};
+    size_t count = 0;
+    PhysicsWorld* const* begin() const { return items; }
+    PhysicsWorld* const* end() const { return items + count; }
+};
+RuntimeWorlds WorldsOf(const Runtime& runtime);
 // Before a step: bodies and colliders follow their objects into other scenes.
 void MoveToTheirScenes();
 

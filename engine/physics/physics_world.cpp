@@ -63,12 +63,14 @@ void DropWorldIfEmpty(PhysicsWorld* world) {
     std::erase_if(Worlds(), [&](const std::unique_ptr<PhysicsWorld>& w) { return w.get() == world; });
 }
 
-std::vector<PhysicsWorld*> WorldsOf(const Runtime& runtime) {
+RuntimeWorlds WorldsOf(const Runtime& runtime) {
     // By address: the runtime's two scenes (a world outliving its scene is never looked into).
-    std::vector<PhysicsWorld*> found;
+    // A scene has one world, so two is all there can be.
+    RuntimeWorlds found;
     for (auto& world : Worlds())
-        if (world->scenePointer() == &runtime.scene() || world->scenePointer() == &runtime.persistentScene())
-            found.push_back(world.get());
+        if ((world->scenePointer() == &runtime.scene() || world->scenePointer() == &runtime.persistentScene()) &&
+            found.count < 2)
+            found.items[found.count++] = world.get();
     return found;
 }
 
@@ -294,6 +296,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (entry->rigid) world_->removeRigidBody(entry->rigid.get());
     body.entry_ = nullptr;
     std::erase(bodyOrder_, entry);
+    std::erase(staleBoxes_, entry);
     bodies_.erase(it);
     for (PhysicsColliderEntry* c : colliderOrder_) c->needsResolve = true;
     structureDirty_ = true;
@@ -696,7 +699,13 @@ void PhysicsWorld::Sync(bool beforeStep) {
         entry->writtenPosition = position;
         entry->writtenRotation = rotation;
         entry->written = true;
-        if (!beforeStep) world_->updateSingleAabb(entry->rigid.get());
+        // The box in the broadphase waits: the step brings up every box, and a query first
+        // brings up the boxes of the moved bodies it may meet. Cars moved along their lanes every
+        // frame would otherwise be re-filed in the broadphase at every query.
+        if (!beforeStep && !entry->aabbStale) {
+            entry->aabbStale = true;
+            staleBoxes_.push_back(entry);
+        }
     }
     if (!look) return;
     // Static colliders and triggers follow their Transforms.
@@ -729,9 +738,39 @@ void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
     entry.rigid->clearForces();
 }
 
+void PhysicsWorld::CurrentBox(const PhysicsBodyEntry& entry, btVector3& min, btVector3& max) {
+    entry.rigid->getCollisionShape()->getAabb(entry.rigid->getWorldTransform(), min, max);
+    // As the broadphase files it: widened by the contact threshold.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    min -= threshold;
+    max += threshold;
+}
+
+void PhysicsWorld::RefreshBoxesFor(const btVector3& min, const btVector3& max, int layerMask) {
+    std::erase_if(staleBoxes_, [&](PhysicsBodyEntry* entry) {
+        if (!entry->rigid) {
+            entry->aabbStale = false;
+            return true;
+        }
+        const btBroadphaseProxy* proxy = entry->rigid->getBroadphaseHandle();
+        if (proxy && (proxy->m_collisionFilterGroup & layerMask) == 0) return false;
+        btVector3 boxMin, boxMax;
+        CurrentBox(*entry, boxMin, boxMax);
+        if (!TestAabbAgainstAabb2(boxMin, boxMax, min, max)) return false;
+        world_->updateSingleAabb(entry->rigid.get());
+        entry->aabbStale = false;
+        return true;
+    });
+}
+
 void PhysicsWorld::Step(float dt) {
     placementsSeen_ = false;
     Sync(true);
+    // A step brings up every body's box.
+    if (dt > 0) {
+        for (PhysicsBodyEntry* entry : staleBoxes_) entry->aabbStale = false;
+        staleBoxes_.clear();
+    }
     world_->stepSimulation(dt, 0);
     stepped_ = true;
     for (PhysicsBodyEntry* entry : bodyOrder_) {

@@ -296,7 +296,8 @@ TEST_F(PhysicsTest, RayToAnotherBodySeesThroughStaticCollidersAndTheIgnoredBody)
         for (const engine::RaycastHit& h : Physics::RaycastAll(c.origin, Vector3::Right(), c.reach, c.mask)) {
             if (!h.rigidbody || h.rigidbody == own) continue;
             EXPECT_EQ(h.collider, hit.collider);
-            EXPECT_FLOAT_EQ(h.distance, hit.distance);
+            // Boxes are met exactly here and through the convex cast's tolerance there.
+            EXPECT_NEAR(h.distance, hit.distance, 1e-4f);
             break;
         }
     }
