@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/content/assets.h"
 #include "engine/core/log.h"
@@ -311,47 +312,93 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 
 bool Physics::RaycastOtherBody(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                                const Rigidbody* ignore, LayerMask mask, QueryTriggerInteraction triggers) {
+    bool found = false;
+    RaycastOtherBody(std::span<const Vector3>(&origin, 1), direction, std::span<RaycastHit>(&hit, 1),
+                     std::span<bool>(&found, 1), maxDistance, ignore, mask, triggers);
+    return found;
+}
+
+void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 direction, std::span<RaycastHit> hits,
+                               std::span<bool> found, float maxDistance, const Rigidbody* ignore, LayerMask mask,
+                               QueryTriggerInteraction triggers) {
+    const size_t count = std::min({origins.size(), hits.size(), found.size()});
+    for (size_t i = 0; i < count; ++i) found[i] = false;
     Runtime* runtime = Runtime::Current();
     const float length = direction.Magnitude();
-    if (!runtime || !(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return false;
+    if (count == 0 || !runtime || !(length > 0) || !std::isfinite(length) || !(maxDistance >= 0)) return;
     const Vector3 unit = direction / length;
     const float reach = std::min(maxDistance, 1e6f);
-    bool any = false;
+    const bool withTriggers = triggers == QueryTriggerInteraction::Collide;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
         world->SyncForQuery();
-        const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
-        OtherBodyRay ray(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide, ignore);
-        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
-        // The broadphase's own test of a box against the ray, on each body's box in it (which
-        // may be wider than the body's bounds of the moment): the bodies the world's ray test
-        // would try, without its walk through the static colliders.
-        btVector3 along = to - from;
-        along.normalize();
+        // Each ray's ends, and the box around all of them: a body outside that box meets none.
+        struct Ray {
+            btVector3 from, to;
+            btTransform fromPose, toPose;
+        };
+        std::array<Ray, 8> fixedRays;
+        std::vector<Ray> moreRays;
+        Ray* rays = fixedRays.data();
+        if (count > fixedRays.size()) {
+            moreRays.resize(count);
+            rays = moreRays.data();
+        }
+        btVector3 reachMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), reachMax = -reachMin;
+        for (size_t i = 0; i < count; ++i) {
+            Ray& r = rays[i];
+            r.from = ToBt(origins[i]);
+            r.to = ToBt(origins[i] + unit * reach);
+            r.fromPose = btTransform(btQuaternion::getIdentity(), r.from);
+            r.toPose = btTransform(btQuaternion::getIdentity(), r.to);
+            reachMin.setMin(r.from);
+            reachMin.setMin(r.to);
+            reachMax.setMax(r.from);
+            reachMax.setMax(r.to);
+        }
+        // The broadphase's own test of a box against a ray, on each body's box in it (which may
+        // be wider than the body's bounds of the moment; a body moved since the last step is
+        // tried at its place now): the bodies the world's ray test would try, without its walk
+        // through the static colliders.
+        btVector3 along = ToBt(unit);
         btVector3 inverse;
         unsigned int signs[3];
         for (int a = 0; a < 3; ++a) {
             inverse[a] = along[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / along[a];
             signs[a] = inverse[a] < 0;
         }
-        const btScalar lambdaMax = along.dot(to - from);
+        const btScalar lambdaMax = reach;
+        std::array<std::optional<OtherBodyRay>, 8> fixedResults;
+        std::vector<std::optional<OtherBodyRay>> moreResults;
+        std::optional<OtherBodyRay>* results = fixedResults.data();
+        if (count > fixedResults.size()) {
+            moreResults.resize(count);
+            results = moreResults.data();
+        }
+        for (size_t i = 0; i < count; ++i) results[i].emplace(world, rays[i].from, rays[i].to, mask.value, withTriggers, ignore);
         for (PhysicsBodyEntry* entry : world->bodies()) {
             btRigidBody* object = entry->rigid.get();
             auto* proxy = object ? static_cast<btDbvtProxy*>(object->getBroadphaseHandle()) : nullptr;
-            if (!proxy || !proxy->leaf || !ray.needsCollision(proxy)) continue;
+            if (!proxy || !proxy->leaf) continue;
             btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
             if (entry->aabbStale) PhysicsWorld::CurrentBox(*entry, bounds[0], bounds[1]);
-            btScalar tmin = 1;
-            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
-            if (!RayAgainstBoxes(*object, from, to, ray))
-                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                                object->getWorldTransform(), ray);
+            if (!TestAabbAgainstAabb2(bounds[0], bounds[1], reachMin, reachMax)) continue;
+            if (!results[0]->needsCollision(proxy)) continue;  // the same for every ray
+            for (size_t i = 0; i < count; ++i) {
+                btScalar tmin = 1;
+                if (!btRayAabb2(rays[i].from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+                if (!RayAgainstBoxes(*object, rays[i].from, rays[i].to, *results[i]))
+                    btCollisionWorld::rayTestSingle(rays[i].fromPose, rays[i].toPose, object, object->getCollisionShape(),
+                                                    object->getWorldTransform(), *results[i]);
+            }
         }
         // Between worlds, as between equal hits, the earlier one stands.
-        if (!ray.found || (any && !(ray.hit.distance < hit.distance))) continue;
-        hit = ray.hit;
-        any = true;
+        for (size_t i = 0; i < count; ++i) {
+            const OtherBodyRay& ray = *results[i];
+            if (!ray.found || (found[i] && !(ray.hit.distance < hits[i].distance))) continue;
+            hits[i] = ray.hit;
+            found[i] = true;
+        }
     }
-    return any;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,

@@ -16,6 +16,7 @@
 //     "layers": ["Default", "TransparentFX", ...],
 //     "ignoredPairs": [{"a": "Car", "b": "Trigger"}]}}
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,13 @@ public:
     // give first among such hits, without gathering and sorting the rest.
     static bool RaycastOtherBody(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                                  const Rigidbody* ignore, LayerMask mask = LayerMask::Everything(),
+                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    // The same for several rays of one direction and reach at once (a car's look-ahead from its
+    // corners): the closest hit of ray i into hits[i], and whether there is one into found[i].
+    // One pass over the bodies serves every ray. The spans are of one length.
+    static void RaycastOtherBody(std::span<const Vector3> origins, Vector3 direction, std::span<RaycastHit> hits,
+                                 std::span<bool> found, float maxDistance, const Rigidbody* ignore,
+                                 LayerMask mask = LayerMask::Everything(),
                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     // Whether anything lies between two points (the closest hit from start).
     static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, LayerMask mask = LayerMask::Everything(),

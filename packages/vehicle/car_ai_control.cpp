@@ -1,5 +1,6 @@
 #include "packages/vehicle/car_ai_control.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -20,17 +21,21 @@ float GapAhead(const CarController& car, float range, float& speedAhead, int& pa
     const engine::Vector3 forward = t.forward();
     float best = std::numeric_limits<float>::infinity();
     bool leftBlocked = false, rightBlocked = false;
-    // Three rays at bonnet height: the middle and both front corners.
-    for (float side : {-0.8f, 0.0f, 0.8f}) {
-        const engine::Vector3 origin = t.TransformPoint({side, 0.7f, 0.0f});
-        // Only other cars are in the way: walls and the car itself are seen through.
-        engine::RaycastHit hit;
-        if (!engine::Physics::RaycastOtherBody(origin, forward, hit, range, own)) continue;
-        if (side < 0) leftBlocked = true;
-        if (side > 0) rightBlocked = true;
-        if (hit.distance < best) {
-            best = hit.distance;
-            speedAhead = engine::Vector3::Dot(hit.rigidbody->velocity(), forward) * 3.6f;
+    // Three rays at bonnet height: the middle and both front corners. Only other cars are in the
+    // way: walls and the car itself are seen through.
+    constexpr float SIDES[3] = {-0.8f, 0.0f, 0.8f};
+    std::array<engine::Vector3, 3> origins;
+    for (size_t i = 0; i < 3; ++i) origins[i] = t.TransformPoint({SIDES[i], 0.7f, 0.0f});
+    std::array<engine::RaycastHit, 3> hits;
+    std::array<bool, 3> found{};
+    engine::Physics::RaycastOtherBody(origins, forward, hits, found, range, own);
+    for (size_t i = 0; i < 3; ++i) {
+        if (!found[i]) continue;
+        if (SIDES[i] < 0) leftBlocked = true;
+        if (SIDES[i] > 0) rightBlocked = true;
+        if (hits[i].distance < best) {
+            best = hits[i].distance;
+            speedAhead = engine::Vector3::Dot(hits[i].rigidbody->velocity(), forward) * 3.6f;
         }
     }
     passSide = rightBlocked && !leftBlocked ? -1 : 1;
