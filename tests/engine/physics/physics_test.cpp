@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,104 @@ TEST_F(PhysicsTest, QueriesSeeEveryMoveMadeSinceTheLastQuery) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
     mover->SetActive(false);
     EXPECT_FALSE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+}
+
+TEST_F(PhysicsTest, QueriesMeetABodyMovedByCodeAtItsNewPlaceOnly) {
+    // Moved by code between steps, off the +X line and onto the +Z line: every kind of query
+    // finds it where it is now and nothing where it was.
+    SceneObject* mover = Box("Mover", {10, 0, 0}, {1, 1, 1}, true);
+    mover->GetComponent<Rigidbody>()->isKinematic = true;
+    runtime.RunFrame();
+    const Collider* collider = mover->GetComponent<BoxCollider>();
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::Right(), hit, 50));  // its box filed on +X
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "moved onto +Z" : "moved back and onto +Z again");
+        mover->transform().SetPosition({0, 0, 10});
+        EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::Right(), hit, 50));
+        EXPECT_FALSE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+        EXPECT_TRUE(Physics::OverlapSphere({10, 0, 0}, 1).empty());
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::Forward(), hit, 50));
+        EXPECT_EQ(hit.collider, collider);
+        EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+        ASSERT_TRUE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Forward(), hit, 50, nullptr));
+        EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+        ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.25f, Vector3::Forward(), hit, 50));
+        EXPECT_NEAR(hit.distance, 9.25f, 0.05f);
+        const std::vector<Collider*> near = Physics::OverlapSphere({0, 0, 10}, 1);
+        ASSERT_EQ(near.size(), 1u);
+        EXPECT_EQ(near[0], collider);
+        mover->transform().SetPosition({10, 0, 0});
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::Right(), hit, 50));
+        EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    }
+}
+
+TEST_F(PhysicsTest, RaysFromOneBundleMeetTurnedBoxBodiesAsTheWorldRayDoes) {
+    // Bodies of two boxes each (a hull and an offset cabin), turned every way; a bundle of
+    // parallel rays against them, from outside, from inside a box and past the edges. Each ray
+    // of the bundle finds what it finds alone, and what the world's ray test finds first among
+    // the bodies: the same collider, the same place to within the world test's convex-cast
+    // tolerance (about a centimetre). Rays that graze an edge (their answer changes within 5 cm
+    // to a side) are left out of that comparison: there the two may differ by the tolerance.
+    const Vector3 turns[] = {{0, 0, 0}, {0, 30, 0}, {15, 60, 5}, {-20, 135, 40}, {90, 0, 0}};
+    std::vector<SceneObject*> bodies;
+    for (size_t i = 0; i < std::size(turns); ++i) {
+        SceneObject* body = Box(("Body" + std::to_string(i)).c_str(), {0, 0, 6.0f + 7.0f * i}, {1.8f, 0.8f, 4.2f}, true);
+        body->GetComponent<Rigidbody>()->isKinematic = true;
+        body->transform().SetEulerAngles(turns[i]);
+        SceneObject* cabin = runtime.CreateObject(("Cabin" + std::to_string(i)).c_str());
+        cabin->transform().SetParent(&body->transform(), false);
+        cabin->transform().SetLocalPosition({0, 0.7f, -0.3f});
+        cabin->AddComponent<BoxCollider>()->size = {1.5f, 0.6f, 2.0f};
+        bodies.push_back(body);
+    }
+    runtime.RunFrame();
+    const Rigidbody* firstHull = bodies[0]->GetComponent<Rigidbody>();
+    std::vector<Vector3> origins;
+    for (float x = -1.6f; x <= 1.61f; x += 0.2f)
+        for (float y = -0.9f; y <= 1.51f; y += 0.3f) origins.push_back({x, y, -1.0f});
+    origins.push_back({0, 0, 6});  // inside the first hull: that one is not met from there
+    std::vector<engine::RaycastHit> hits(origins.size());
+    std::unique_ptr<bool[]> found(new bool[origins.size()]);
+    Physics::RaycastOtherBody(origins, Vector3::Forward(), hits, std::span<bool>(found.get(), origins.size()), 60, nullptr);
+    auto alone = [&](Vector3 origin, engine::RaycastHit& hit) {
+        return Physics::RaycastOtherBody(origin, Vector3::Forward(), hit, 60, nullptr);
+    };
+    int compared = 0, met = 0;
+    for (size_t i = 0; i < origins.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "ray from " << origins[i].x << ", " << origins[i].y << ", " << origins[i].z);
+        engine::RaycastHit single;
+        ASSERT_EQ(alone(origins[i], single), found[i]);
+        if (found[i]) {
+            EXPECT_EQ(single.collider, hits[i].collider);
+            EXPECT_FLOAT_EQ(single.distance, hits[i].distance);
+            EXPECT_NEAR(hits[i].normal.Magnitude(), 1.0f, 1e-4f);
+            EXPECT_LT(Vector3::Dot(hits[i].normal, Vector3::Forward()), 0.0f);  // a face turned to the ray
+        }
+        bool grazing = false;
+        for (Vector3 side : {Vector3{0.05f, 0, 0}, Vector3{-0.05f, 0, 0}, Vector3{0, 0.05f, 0}, Vector3{0, -0.05f, 0}}) {
+            engine::RaycastHit near;
+            const bool any = alone(origins[i] + side, near);
+            grazing = grazing || any != found[i] || (any && near.collider != hits[i].collider);
+        }
+        if (grazing) continue;
+        ++compared;
+        const engine::RaycastHit* first = nullptr;
+        const std::vector<engine::RaycastHit> all = Physics::RaycastAll(origins[i], Vector3::Forward(), 60);
+        for (const engine::RaycastHit& h : all)
+            if (h.rigidbody && !(origins[i].z == 6 && h.rigidbody == firstHull)) {
+                first = &h;
+                break;
+            }
+        ASSERT_EQ(found[i], first != nullptr);
+        if (!first) continue;
+        ++met;
+        EXPECT_EQ(hits[i].collider, first->collider);
+        EXPECT_NEAR(hits[i].distance, first->distance, 0.03f);
+    }
+    EXPECT_GT(met, 20);
+    EXPECT_GT(compared, met);  // some rays pass every body by
 }
 
 TEST_F(PhysicsTest, ScreenTapPicksTheObjectUnderIt) {
