@@ -152,6 +152,7 @@ Transform* Transform::Find(std::string_view path) const {
 void Transform::MarkDirty() {
     ++changes_;
     ++anyChanges_;
+    if (watchers_) ++watchedChanges_;
     dirty_ = true;
     inverseDirty_ = true;
     // A dirty transform has dirty children already, so the walk stops there.

@@ -80,6 +80,17 @@ public:
     // Counts changes of any transform's world placement in the process: while it reads the same,
     // no transform has moved.
     static uint64_t AnyChangeCount() { return anyChanges_; }
+    // Watched transforms: a system that holds many placements that seldom move (static colliders)
+    // watches their transforms, then one look at WatchedChangeCount() tells whether any of them
+    // may have moved. It counts a watched transform's turning out of date, so it holds for a
+    // watcher that reads the placement (position, rotation, matrix) of each transform it checks
+    // after noting the count: a transform read since it last changed counts its next change.
+    // Watches nest; each AddWatcher is matched by one RemoveWatcher.
+    void AddWatcher() const { ++watchers_; }
+    void RemoveWatcher() const {
+        if (watchers_ > 0) --watchers_;
+    }
+    static uint64_t WatchedChangeCount() { return watchedChanges_; }
     const Matrix4x4& worldToLocalMatrix() const;
 
     // Points use position, rotation and scale; directions only rotation; vectors rotation and scale.
@@ -120,6 +131,8 @@ private:
 
     uint32_t changes_ = 0;
     static inline uint64_t anyChanges_ = 0;
+    mutable uint32_t watchers_ = 0;
+    static inline uint64_t watchedChanges_ = 0;
     mutable bool dirty_ = true;          // world cache out of date; implies the children's are too
     mutable bool inverseDirty_ = true;
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();

@@ -52,6 +52,7 @@ struct PhysicsColliderEntry {
     const Transform* transform = nullptr;     // the collider's own (fixed for its life)
     uint32_t seenChanges = 0;                 // the Transform's change count when last looked at
     bool seen = false;
+    bool watching = false;                    // its Transform is watched (while it has an own object)
     bool needsResolve = true;                 // owner to be found again
 };
 
@@ -191,6 +192,11 @@ private:
     // Transform::AnyChangeCount() after that look.
     bool placementsSeen_ = false;
     uint64_t placementsAt_ = 0;
+    // Whether the last look at the colliders with own objects saw them all and nothing changed
+    // that set since, and Transform::WatchedChangeCount() after it: their transforms are watched,
+    // so while the count reads the same none of them has moved.
+    bool collidersSeen_ = false;
+    uint64_t collidersAt_ = 0;
     uint64_t nextSerial_ = 1;
 };
 

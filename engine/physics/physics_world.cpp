@@ -160,6 +160,7 @@ PhysicsColliderEntry* PhysicsWorld::ColliderOf(const btCollisionObject* object, 
 
 void PhysicsWorld::AddCollider(PhysicsCollider& collider) {
     placementsSeen_ = false;
+    collidersSeen_ = false;
     if (colliders_.count(&collider)) return;
     auto entry = std::make_unique<PhysicsColliderEntry>();
     entry->collider = &collider;
@@ -226,6 +227,7 @@ void PhysicsWorld::SendExits(PhysicsColliderEntry& leaving) {
 
 void PhysicsWorld::RemoveCollider(PhysicsCollider& collider) {
     placementsSeen_ = false;
+    collidersSeen_ = false;
     auto it = colliders_.find(&collider);
     if (it == colliders_.end()) return;
     PhysicsColliderEntry* entry = it->second.get();
@@ -246,6 +248,7 @@ void PhysicsWorld::RemoveCollider(PhysicsCollider& collider) {
 
 void PhysicsWorld::RefreshCollider(PhysicsCollider& collider) {
     placementsSeen_ = false;
+    collidersSeen_ = false;
     auto it = colliders_.find(&collider);
     if (it == colliders_.end()) return;
     PhysicsColliderEntry* entry = it->second.get();
@@ -398,6 +401,7 @@ void PhysicsWorld::BuildShape(PhysicsColliderEntry& entry) {
 
 void PhysicsWorld::ResolveOwners() {
     placementsSeen_ = false;
+    collidersSeen_ = false;
     for (PhysicsColliderEntry* entry : colliderOrder_) {
         if (!entry->needsResolve) continue;
         entry->needsResolve = false;
@@ -467,6 +471,11 @@ void PhysicsWorld::PlaceOwnObject(PhysicsColliderEntry& entry, bool add) {
         entry.group = static_cast<int>(1u << layer);
         entry.mask = Physics::CollisionMaskOf(layer);
         world_->addCollisionObject(entry.object.get(), entry.group, entry.mask);
+        collidersSeen_ = false;
+        if (!entry.watching) {
+            entry.transform->AddWatcher();
+            entry.watching = true;
+        }
     } else {
         entry.object->setWorldTransform(pose);
         world_->updateSingleAabb(entry.object.get());
@@ -477,6 +486,11 @@ void PhysicsWorld::PlaceOwnObject(PhysicsColliderEntry& entry, bool add) {
 
 void PhysicsWorld::RemoveOwnObject(PhysicsColliderEntry& entry) {
     placementsSeen_ = false;
+    collidersSeen_ = false;
+    if (entry.watching) {
+        entry.transform->RemoveWatcher();
+        entry.watching = false;
+    }
     if (!entry.object) return;
     world_->removeCollisionObject(entry.object.get());
     entry.object.reset();
@@ -708,7 +722,12 @@ void PhysicsWorld::Sync(bool beforeStep) {
         }
     }
     if (!look) return;
-    // Static colliders and triggers follow their Transforms.
+    // Static colliders and triggers follow their Transforms; while none of their watched
+    // Transforms has changed since the last whole look, there is nothing to compare.
+    if (collidersSeen_ && Transform::WatchedChangeCount() == collidersAt_) {
+        placementsAt_ = Transform::AnyChangeCount();
+        return;
+    }
     for (PhysicsColliderEntry* entry : colliderOrder_) {
         if (!entry->object) continue;
         const Transform& t = *entry->transform;
@@ -718,6 +737,8 @@ void PhysicsWorld::Sync(bool beforeStep) {
         if (t.position() == entry->lastPosition && t.rotation() == entry->lastRotation) continue;
         PlaceOwnObject(*entry, false);
     }
+    collidersSeen_ = true;
+    collidersAt_ = Transform::WatchedChangeCount();
     placementsAt_ = Transform::AnyChangeCount();
 }
 

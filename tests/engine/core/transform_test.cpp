@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -96,6 +98,45 @@ TEST_F(TransformTest, ParentingBelowItselfIsRefused) {
     EXPECT_EQ(capture.Count(LogLevel::Error), 2u);
     EXPECT_TRUE(grandchild.IsChildOf(parent));
     EXPECT_EQ(&grandchild.root(), &parent);
+}
+
+TEST_F(TransformTest, WatchedChangesAreCountedAlsoThroughAParentOthersAreNot) {
+    // A watcher notes the count, then reads each watched placement: every later move of a
+    // watched transform, itself or through a parent, moves the count; other moves do not.
+    Transform& other = runtime.CreateObject("other")->transform();
+    child.AddWatcher();
+    auto look = [&] {
+        const uint64_t count = Transform::WatchedChangeCount();
+        (void)child.position();
+        return count;
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> move;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"the watched transform", [&] { child.SetLocalPosition({1, 2, 3}); }, true},
+        {"its parent", [&] { parent.SetPosition({4, 0, 0}); }, true},
+        {"its parent twice before a read", [&] { parent.SetPosition({5, 0, 0}); parent.SetPosition({6, 0, 0}); }, true},
+        {"an unwatched transform", [&] { other.SetPosition({7, 0, 0}); }, false},
+        {"nothing", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const uint64_t before = look();
+        c.move();
+        EXPECT_EQ(Transform::WatchedChangeCount() != before, c.counted);
+    }
+    child.AddWatcher();
+    child.RemoveWatcher();  // still watched once
+    uint64_t before = look();
+    parent.SetPosition({8, 0, 0});
+    EXPECT_NE(Transform::WatchedChangeCount(), before);
+    child.RemoveWatcher();
+    before = look();
+    parent.SetPosition({9, 0, 0});
+    EXPECT_EQ(Transform::WatchedChangeCount(), before);
 }
 
 TEST_F(TransformTest, SiblingOrder) {
