@@ -84,6 +84,10 @@ struct PhysicsBodyEntry {
     // Moved by code since the last step, with its box in the broadphase not brought up yet (the
     // step brings up every box; a query brings up the boxes it may meet).
     bool aabbStale = false;
+    // Its box at its place now, while stale, worked out once per move (queries between two
+    // steps ask for it again and again).
+    bool staleBoxKnown = false;
+    btVector3 staleMin{0, 0, 0}, staleMax{0, 0, 0};
 };
 
 struct PhysicsVehicleEntry {
@@ -138,7 +142,7 @@ public:
     // the box from min to max and whose layer is in the mask: what a world query there relies on.
     void RefreshBoxesFor(const btVector3& min, const btVector3& max, int layerMask);
     // A body's box at its place now (its broadphase box may still be the one before a move).
-    static void CurrentBox(const PhysicsBodyEntry& entry, btVector3& min, btVector3& max);
+    static void CurrentBox(PhysicsBodyEntry& entry, btVector3& min, btVector3& max);
     // Hands bodies and colliders whose objects went to another scene to that scene's world.
     void MoveOutsiders();
     void Step(float dt);

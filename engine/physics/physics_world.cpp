@@ -499,6 +499,7 @@ void PhysicsWorld::RemoveOwnObject(PhysicsColliderEntry& entry) {
 void PhysicsWorld::RebuildBody(PhysicsBodyEntry& entry) {
     placementsSeen_ = false;
     entry.shapeDirty = false;
+    entry.staleBoxKnown = false;
     Rigidbody& rb = *entry.body;
     const Transform& t = rb.transform();
     const Vector3 objectPosition = t.position();
@@ -716,6 +717,7 @@ void PhysicsWorld::Sync(bool beforeStep) {
         // The box in the broadphase waits: the step brings up every box, and a query first
         // brings up the boxes of the moved bodies it may meet. Cars moved along their lanes every
         // frame would otherwise be re-filed in the broadphase at every query.
+        entry->staleBoxKnown = false;
         if (!beforeStep && !entry->aabbStale) {
             entry->aabbStale = true;
             staleBoxes_.push_back(entry);
@@ -759,12 +761,17 @@ void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
     entry.rigid->clearForces();
 }
 
-void PhysicsWorld::CurrentBox(const PhysicsBodyEntry& entry, btVector3& min, btVector3& max) {
-    entry.rigid->getCollisionShape()->getAabb(entry.rigid->getWorldTransform(), min, max);
-    // As the broadphase files it: widened by the contact threshold.
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    min -= threshold;
-    max += threshold;
+void PhysicsWorld::CurrentBox(PhysicsBodyEntry& entry, btVector3& min, btVector3& max) {
+    if (!entry.staleBoxKnown) {
+        entry.rigid->getCollisionShape()->getAabb(entry.rigid->getWorldTransform(), entry.staleMin, entry.staleMax);
+        // As the broadphase files it: widened by the contact threshold.
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        entry.staleMin -= threshold;
+        entry.staleMax += threshold;
+        entry.staleBoxKnown = true;
+    }
+    min = entry.staleMin;
+    max = entry.staleMax;
 }
 
 void PhysicsWorld::RefreshBoxesFor(const btVector3& min, const btVector3& max, int layerMask) {
