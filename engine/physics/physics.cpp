@@ -375,14 +375,12 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
             results = moreResults.data();
         }
         for (size_t i = 0; i < count; ++i) results[i].emplace(world, rays[i].from, rays[i].to, mask.value, withTriggers, ignore);
-        for (PhysicsBodyEntry* entry : world->bodies()) {
-            btRigidBody* object = entry->rigid.get();
-            auto* proxy = object ? static_cast<btDbvtProxy*>(object->getBroadphaseHandle()) : nullptr;
-            if (!proxy || !proxy->leaf) continue;
-            btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-            if (entry->aabbStale) PhysicsWorld::CurrentBox(*entry, bounds[0], bounds[1]);
-            if (!TestAabbAgainstAabb2(bounds[0], bounds[1], reachMin, reachMax)) continue;
-            if (!results[0]->needsCollision(proxy)) continue;  // the same for every ray
+        for (const PhysicsWorld::QueryBody& b : world->QueryBodies()) {
+            if (!TestAabbAgainstAabb2(b.min, b.max, reachMin, reachMax)) continue;
+            // What the ray's needsCollision asks, the same for every ray.
+            if ((b.group & mask.value) == 0 || (!withTriggers && b.noContact) || !b.body || b.body == ignore) continue;
+            btRigidBody* object = b.entry->rigid.get();
+            btVector3 bounds[2] = {b.min, b.max};
             for (size_t i = 0; i < count; ++i) {
                 btScalar tmin = 1;
                 if (!btRayAabb2(rays[i].from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;

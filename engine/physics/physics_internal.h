@@ -143,6 +143,19 @@ public:
     void RefreshBoxesFor(const btVector3& min, const btVector3& max, int layerMask);
     // A body's box at its place now (its broadphase box may still be the one before a move).
     static void CurrentBox(PhysicsBodyEntry& entry, btVector3& min, btVector3& max);
+
+    // The bodies as a query between steps sees them, in world order, side by side in memory: a
+    // box holding each body where it is now, and what the query filters look at. Made on first
+    // use after anything moved or changed a body (many queries meet the same state: every car's
+    // look-ahead in a step).
+    struct QueryBody {
+        btVector3 min, max;
+        PhysicsBodyEntry* entry;
+        const Rigidbody* body;
+        int group;         // the broadphase group (the object's layer)
+        bool noContact;    // passes through other objects (a trigger)
+    };
+    const std::vector<QueryBody>& QueryBodies();
     // Hands bodies and colliders whose objects went to another scene to that scene's world.
     void MoveOutsiders();
     void Step(float dt);
@@ -187,6 +200,8 @@ private:
     std::vector<PhysicsBodyEntry*> bodyOrder_;
     std::vector<PhysicsVehicleEntry*> vehicles_;
     std::vector<PhysicsBodyEntry*> staleBoxes_;  // the entries with aabbStale set
+    std::vector<QueryBody> queryBodies_;
+    bool queryBodiesValid_ = false;  // cleared by anything that moves or changes a body
     std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> pairs_;  // touching after the last step
     std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> stepPairs_;  // found in the last step
     bool stepped_ = false;       // a step ran since the last dispatch

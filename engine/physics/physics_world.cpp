@@ -268,6 +268,7 @@ void PhysicsWorld::RefreshCollider(PhysicsCollider& collider) {
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     placementsSeen_ = false;
+    queryBodiesValid_ = false;
     if (bodies_.count(&body)) return;
     auto entry = std::make_unique<PhysicsBodyEntry>();
     entry->body = &body;
@@ -285,6 +286,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     placementsSeen_ = false;
+    queryBodiesValid_ = false;
     auto it = bodies_.find(&body);
     if (it == bodies_.end()) return;
     PhysicsBodyEntry* entry = it->second.get();
@@ -498,6 +500,7 @@ void PhysicsWorld::RemoveOwnObject(PhysicsColliderEntry& entry) {
 
 void PhysicsWorld::RebuildBody(PhysicsBodyEntry& entry) {
     placementsSeen_ = false;
+    queryBodiesValid_ = false;
     entry.shapeDirty = false;
     entry.staleBoxKnown = false;
     Rigidbody& rb = *entry.body;
@@ -625,6 +628,7 @@ void PhysicsWorld::ApplyBodyValues(PhysicsBodyEntry& entry) {
 
 void PhysicsWorld::SetKinematic(PhysicsBodyEntry& entry, bool kinematic) {
     placementsSeen_ = false;
+    queryBodiesValid_ = false;
     // A body not built yet is built with the flag.
     if (!entry.rigid || entry.kinematic == kinematic) {
         entry.body->isKinematic = kinematic;
@@ -703,6 +707,7 @@ void PhysicsWorld::Sync(bool beforeStep) {
         // velocity from the move); any other body jumps there.
         const btTransform pose(ToBt(rotation), ToBt(t.TransformPoint(entry->centerOfMass)));
         entry->rigid->setWorldTransform(pose);
+        queryBodiesValid_ = false;
         if (!entry->kinematic) {
             entry->rigid->setInterpolationWorldTransform(pose);
             entry->rigid->activate(true);
@@ -774,6 +779,32 @@ void PhysicsWorld::CurrentBox(PhysicsBodyEntry& entry, btVector3& min, btVector3
     max = entry.staleMax;
 }
 
+const std::vector<PhysicsWorld::QueryBody>& PhysicsWorld::QueryBodies() {
+    if (queryBodiesValid_) return queryBodies_;
+    queryBodies_.clear();
+    for (PhysicsBodyEntry* entry : bodyOrder_) {
+        btRigidBody* rigid = entry->rigid.get();
+        auto* proxy = rigid ? static_cast<btDbvtProxy*>(rigid->getBroadphaseHandle()) : nullptr;
+        if (!proxy || !proxy->leaf) continue;
+        QueryBody b;
+        // The broadphase's box (which may be wider than the body's bounds of the moment), or for
+        // a body moved since the last step its box at its place now.
+        if (entry->aabbStale) {
+            CurrentBox(*entry, b.min, b.max);
+        } else {
+            b.min = proxy->leaf->volume.Mins();
+            b.max = proxy->leaf->volume.Maxs();
+        }
+        b.entry = entry;
+        b.body = entry->body;
+        b.group = proxy->m_collisionFilterGroup;
+        b.noContact = (rigid->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        queryBodies_.push_back(b);
+    }
+    queryBodiesValid_ = true;
+    return queryBodies_;
+}
+
 void PhysicsWorld::RefreshBoxesFor(const btVector3& min, const btVector3& max, int layerMask) {
     std::erase_if(staleBoxes_, [&](PhysicsBodyEntry* entry) {
         if (!entry->rigid) {
@@ -801,6 +832,7 @@ void PhysicsWorld::Step(float dt) {
     }
     world_->stepSimulation(dt, 0);
     stepped_ = true;
+    queryBodiesValid_ = false;
     for (PhysicsBodyEntry* entry : bodyOrder_) {
         if (entry->kinematic || !entry->rigid) continue;
         CheckFinite(*entry);
