@@ -854,7 +854,10 @@ void PhysicsWorld::Interpolate(float alpha) {
     for (PhysicsBodyEntry* entry : bodyOrder_) {
         if (entry->kinematic || !entry->rigid || !entry->body->interpolate) continue;
         const Vector3 p = Vector3::LerpUnclamped(entry->previousPosition, entry->currentPosition, alpha);
-        const Quaternion r = Quaternion::Slerp(entry->previousRotation, entry->currentRotation, alpha);
+        // The normalised blend turns along the same arc as a spherical one, only not at an even
+        // rate; over the little a body turns in one step the two differ by far less than a
+        // pixel, and the blend costs no trigonometry.
+        const Quaternion r = Quaternion::Lerp(entry->previousRotation, entry->currentRotation, alpha);
         WriteTransform(*entry, p, r);
     }
 }
