@@ -25,6 +25,9 @@ float WrapDegrees(double radians) {
 }
 
 // Unit quaternion of an orthonormal basis given as its three axis columns.
+// The rotation whose columns are the orthonormal axes x, y, z. The largest of the four
+// candidates divides, which stays accurate for every rotation; from an orthonormal basis the
+// quaternion comes out unit to double precision, so it is not normalised again.
 Quaternion FromBasis(const double x[3], const double y[3], const double z[3]) {
     // m(row, col): column 0 is x, 1 is y, 2 is z.
     const double m00 = x[0], m10 = x[1], m20 = x[2];
@@ -32,23 +35,20 @@ Quaternion FromBasis(const double x[3], const double y[3], const double z[3]) {
     const double m02 = z[0], m12 = z[1], m22 = z[2];
     const double trace = m00 + m11 + m22;
     double qx, qy, qz, qw;
-    // Divide by the largest of the four candidates to stay accurate for every rotation.
     if (trace > 0.0) {
-        const double s = std::sqrt(trace + 1.0) * 2.0;
-        qw = 0.25 * s; qx = (m21 - m12) / s; qy = (m02 - m20) / s; qz = (m10 - m01) / s;
+        const double s = std::sqrt(trace + 1.0) * 2.0, r = 1.0 / s;
+        qw = 0.25 * s; qx = (m21 - m12) * r; qy = (m02 - m20) * r; qz = (m10 - m01) * r;
     } else if (m00 > m11 && m00 > m22) {
-        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0;
-        qw = (m21 - m12) / s; qx = 0.25 * s; qy = (m01 + m10) / s; qz = (m02 + m20) / s;
+        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0, r = 1.0 / s;
+        qw = (m21 - m12) * r; qx = 0.25 * s; qy = (m01 + m10) * r; qz = (m02 + m20) * r;
     } else if (m11 > m22) {
-        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0;
-        qw = (m02 - m20) / s; qx = (m01 + m10) / s; qy = 0.25 * s; qz = (m12 + m21) / s;
+        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0, r = 1.0 / s;
+        qw = (m02 - m20) * r; qx = (m01 + m10) * r; qy = 0.25 * s; qz = (m12 + m21) * r;
     } else {
-        const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
-        qw = (m10 - m01) / s; qx = (m02 + m20) / s; qy = (m12 + m21) / s; qz = 0.25 * s;
+        const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0, r = 1.0 / s;
+        qw = (m10 - m01) * r; qx = (m02 + m20) * r; qy = (m12 + m21) * r; qz = 0.25 * s;
     }
-    const double n = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
-    return {static_cast<float>(qx / n), static_cast<float>(qy / n), static_cast<float>(qz / n),
-            static_cast<float>(qw / n)};
+    return {static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz), static_cast<float>(qw)};
 }
 
 Quaternion Negated(Quaternion q) { return {-q.x, -q.y, -q.z, -q.w}; }
@@ -158,18 +158,21 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+    // One square root and one division per axis made unit (cars and followers turn with this
+    // every frame).
     double z[3] = {forward.x, forward.y, forward.z};
     const double lz = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
     if (!(lz > 1e-12)) return Identity();
-    for (double& c : z) c /= lz;
+    const double rz = 1.0 / lz;
+    for (double& c : z) c *= rz;
     // x = up x z (the rotated Right), y = z x x.
     double x[3] = {up.y * z[2] - up.z * z[1], up.z * z[0] - up.x * z[2], up.x * z[1] - up.y * z[0]};
-    const double lx = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-    const double lu = std::sqrt(double(up.x) * up.x + double(up.y) * up.y + double(up.z) * up.z);
-    if (!(lx > 1e-9 * lu) || !(lu > 0.0)) return FromToRotation(Vector3::Forward(), forward);
-    for (double& c : x) c /= lx;
-    const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2],
-                         z[0] * x[1] - z[1] * x[0]};
+    const double lx2 = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+    const double lu2 = double(up.x) * up.x + double(up.y) * up.y + double(up.z) * up.z;
+    if (!(lx2 > 1e-18 * lu2) || !(lu2 > 0.0)) return FromToRotation(Vector3::Forward(), forward);
+    const double rx = 1.0 / std::sqrt(lx2);
+    for (double& c : x) c *= rx;
+    const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
     return FromBasis(x, y, z);
 }
 
