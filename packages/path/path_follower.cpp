@@ -87,8 +87,9 @@ void PathFollower::Update() {
 void PathFollower::Place(const RoadPath& route) {
     const EndOfPathInstruction reading =
         endOfPathInstruction == EndOfPathInstruction::Stop ? EndOfPathInstruction::Stop : EndOfPathInstruction::Loop;
-    const Vector3 centre = route.GetPointAtDistance(distanceTravelled, reading);
-    Vector3 travel = route.GetDirectionAtDistance(distanceTravelled, reading);
+    const RoadPath::Pose pose = route.GetPoseAtDistance(distanceTravelled, reading);
+    const Vector3 centre = pose.point;
+    Vector3 travel = pose.direction;
     // Faces the way it moves: against the route in the oncoming lane, and when driven backward
     // by a negative speed.
     const bool backward = (endOfPathInstruction == EndOfPathInstruction::ReverseLoop) != (speed < 0.0f);

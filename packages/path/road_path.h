@@ -68,6 +68,12 @@ public:
     engine::Vector3 GetPointAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
     // The unit direction of the route at distance d (reversed on the way back of a ReverseLoop).
     engine::Vector3 GetDirectionAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
+    // Both of the above at once (one look-up of the distance, for callers that need the two).
+    struct Pose {
+        engine::Vector3 point{};
+        engine::Vector3 direction{};
+    };
+    Pose GetPoseAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
     // The distance along the route of the route point nearest to world (0 when invalid).
     float GetClosestDistanceAlongPath(const engine::Vector3& world) const;
     // The route point nearest to world.
@@ -95,6 +101,12 @@ private:
     void EnsureSampled() const;
     void Sample(const std::vector<engine::Vector3>& control) const;
     engine::Vector3 FallbackPoint() const;
+    // The two readings at distance d of a valid, sampled route.
+    engine::Vector3 PointAt(const Reading& r, size_t segment) const;
+    engine::Vector3 DirectionAt(const Reading& r, size_t segment) const;
+    // True while the control points still read as when last sampled.
+    bool ChildrenAsSampled() const;
+    void BuildChunks() const;
 
     // What the samples were made from; a difference means the route changed.
     mutable std::vector<engine::Vector3> source_;
@@ -111,6 +123,14 @@ private:
     mutable std::vector<engine::Vector3> samples_;
     mutable std::vector<float> distances_;
     mutable std::vector<engine::Vector3> tangents_;  // unit, per sample (smooth routes)
+    // The sampled segments in runs of chunkSegments_, each with a box around its samples (a
+    // little larger, for rounding): a closest-point search skips the runs whose box is farther
+    // away than the best segment found so far.
+    struct Chunk {
+        engine::Vector3 min{}, max{};
+    };
+    mutable std::vector<Chunk> chunks_;
+    mutable size_t chunkSegments_ = 1;
     mutable std::string loggedFault_;                // the fault last logged, so it is logged once
 };
 
