@@ -221,11 +221,13 @@ RoadPath::Reading RoadPath::Read(float d, EndOfPathInstruction instruction) cons
     Reading r;
     switch (instruction) {
         case EndOfPathInstruction::Loop:
-            r.t = std::fmod(d, length);
+            // fmod is exact, so a distance already on the route is its own remainder.
+            r.t = d >= 0.0f && d < length ? d : std::fmod(d, length);
             if (r.t < 0.0f) r.t += length;
             break;
         case EndOfPathInstruction::ReverseLoop: {
-            float m = std::fmod(d, 2.0f * length);
+            const float period = 2.0f * length;
+            float m = d >= 0.0f && d < period ? d : std::fmod(d, period);
             if (m < 0.0f) m += 2.0f * length;
             if (m <= length) {
                 r.t = m;
@@ -285,6 +287,10 @@ Vector3 RoadPath::GetDirectionAtDistance(float d, EndOfPathInstruction instructi
 
 RoadPath::Pose RoadPath::GetPoseAtDistance(float d, EndOfPathInstruction instruction) const {
     EnsureSampled();
+    return UncheckedPoseAtDistance(d, instruction);
+}
+
+RoadPath::Pose RoadPath::UncheckedPoseAtDistance(float d, EndOfPathInstruction instruction) const {
     if (!valid_) return {FallbackPoint(), transform().forward()};
     const Reading r = Read(d, instruction);
     const size_t i = SegmentAt(r.t);

@@ -74,6 +74,10 @@ public:
         engine::Vector3 direction{};
     };
     Pose GetPoseAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
+    // Length and GetPoseAtDistance without looking for changes to the route first: for reading
+    // several values right after IsValid (which does look), with nothing changed in between.
+    float UncheckedLength() const { return valid_ ? distances_.back() : 0.0f; }
+    Pose UncheckedPoseAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
     // The distance along the route of the route point nearest to world (0 when invalid).
     float GetClosestDistanceAlongPath(const engine::Vector3& world) const;
     // The route point nearest to world.

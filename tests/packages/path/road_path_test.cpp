@@ -89,6 +89,10 @@ TEST_F(RoadPathTest, PointsAndDirectionsAlongStraightRoutes) {
         const RoadPath::Pose pose = c.route->GetPoseAtDistance(c.d, c.instruction);
         ExpectNear(pose.point, c.point);
         ExpectNear(pose.direction, c.direction);
+        ASSERT_TRUE(c.route->IsValid());
+        const RoadPath::Pose unchecked = c.route->UncheckedPoseAtDistance(c.d, c.instruction);
+        EXPECT_TRUE(unchecked.point == pose.point && unchecked.direction == pose.direction);
+        EXPECT_EQ(c.route->UncheckedLength(), c.route->Length());
     }
 }
 
