@@ -253,20 +253,20 @@ size_t RoadPath::SegmentAt(float t) const {
     return std::min(i, distances_.size() - 2);
 }
 
-Vector3 RoadPath::PointAt(const Reading& r, size_t i) const {
+float RoadPath::FractionAt(const Reading& r, size_t i) const {
     const float span = distances_[i + 1] - distances_[i];
-    const float u = span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
-    return Vector3::LerpUnclamped(samples_[i], samples_[i + 1], u);
+    return span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
 }
 
-Vector3 RoadPath::DirectionAt(const Reading& r, size_t i) const {
-    Vector3 direction = (samples_[i + 1] - samples_[i]).Normalized();
+Vector3 RoadPath::PointAt(size_t i, float u) const { return Vector3::LerpUnclamped(samples_[i], samples_[i + 1], u); }
+
+Vector3 RoadPath::DirectionAt(const Reading& r, size_t i, float u) const {
     if (smooth) {
-        const float span = distances_[i + 1] - distances_[i];
-        const float u = span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
         const Vector3 blended = Vector3::LerpUnclamped(tangents_[i], tangents_[i + 1], u).Normalized();
-        if (blended != Vector3::Zero()) direction = blended;
+        if (blended != Vector3::Zero()) return r.reversed ? -blended : blended;
     }
+    // The segment's own direction where the tangents cancel out, and on straight routes.
+    Vector3 direction = (samples_[i + 1] - samples_[i]).Normalized();
     if (direction == Vector3::Zero()) direction = transform().forward();
     return r.reversed ? -direction : direction;
 }
@@ -275,14 +275,16 @@ Vector3 RoadPath::GetPointAtDistance(float d, EndOfPathInstruction instruction) 
     EnsureSampled();
     if (!valid_) return FallbackPoint();
     const Reading r = Read(d, instruction);
-    return PointAt(r, SegmentAt(r.t));
+    const size_t i = SegmentAt(r.t);
+    return PointAt(i, FractionAt(r, i));
 }
 
 Vector3 RoadPath::GetDirectionAtDistance(float d, EndOfPathInstruction instruction) const {
     EnsureSampled();
     if (!valid_) return transform().forward();
     const Reading r = Read(d, instruction);
-    return DirectionAt(r, SegmentAt(r.t));
+    const size_t i = SegmentAt(r.t);
+    return DirectionAt(r, i, FractionAt(r, i));
 }
 
 RoadPath::Pose RoadPath::GetPoseAtDistance(float d, EndOfPathInstruction instruction) const {
@@ -294,7 +296,8 @@ RoadPath::Pose RoadPath::UncheckedPoseAtDistance(float d, EndOfPathInstruction i
     if (!valid_) return {FallbackPoint(), transform().forward()};
     const Reading r = Read(d, instruction);
     const size_t i = SegmentAt(r.t);
-    return {PointAt(r, i), DirectionAt(r, i)};
+    const float u = FractionAt(r, i);
+    return {PointAt(i, u), DirectionAt(r, i, u)};
 }
 
 void RoadPath::BuildChunks() const {
@@ -327,17 +330,19 @@ float RoadPath::GetClosestDistanceAlongPath(const Vector3& world) const {
     EnsureSampled();
     if (!valid_ || !Finite(world)) return 0.0f;
     // The nearest of all sampled segments, the earliest segment winning a tie. Runs of segments
-    // are skipped when their box lies farther away than the best segment so far (a lower bound,
-    // made a little smaller for the rounding of the query's own coordinates), so the answer is
-    // the one a scan of every segment gives.
+    // are skipped when their box lies farther away than the best segment so far (a lower bound
+    // on the squared gap, made a little smaller for the rounding of the query's own coordinates
+    // by growing the box and shrinking the result), so the answer is the one a scan of every
+    // segment gives.
     const float slack = 1.0f - 1e-5f;
     const float queryPad = 1e-5f * std::max({std::fabs(world.x), std::fabs(world.y), std::fabs(world.z)});
+    const Vector3 low = world + Vector3(queryPad, queryPad, queryPad);
+    const Vector3 high = world - Vector3(queryPad, queryPad, queryPad);
     auto lowerBound = [&](const Chunk& c) {
-        const float dx = std::max({c.min.x - world.x, 0.0f, world.x - c.max.x});
-        const float dy = std::max({c.min.y - world.y, 0.0f, world.y - c.max.y});
-        const float dz = std::max({c.min.z - world.z, 0.0f, world.z - c.max.z});
-        const float gap = std::max(std::sqrt(dx * dx + dy * dy + dz * dz) - queryPad, 0.0f);
-        return gap * gap * slack;
+        const float dx = std::max({c.min.x - low.x, 0.0f, high.x - c.max.x});
+        const float dy = std::max({c.min.y - low.y, 0.0f, high.y - c.max.y});
+        const float dz = std::max({c.min.z - low.z, 0.0f, high.z - c.max.z});
+        return (dx * dx + dy * dy + dz * dz) * slack;
     };
     const size_t segments = samples_.size() - 1;
     float best = std::numeric_limits<float>::infinity();

@@ -105,9 +105,11 @@ private:
     void EnsureSampled() const;
     void Sample(const std::vector<engine::Vector3>& control) const;
     engine::Vector3 FallbackPoint() const;
-    // The two readings at distance d of a valid, sampled route.
-    engine::Vector3 PointAt(const Reading& r, size_t segment) const;
-    engine::Vector3 DirectionAt(const Reading& r, size_t segment) const;
+    // The readings at a distance of a valid, sampled route, on its segment i: how far along the
+    // segment it is (0..1), and the point and direction there.
+    float FractionAt(const Reading& r, size_t i) const;
+    engine::Vector3 PointAt(size_t i, float u) const;
+    engine::Vector3 DirectionAt(const Reading& r, size_t i, float u) const;
     // True while the control points still read as when last sampled.
     bool ChildrenAsSampled() const;
     void BuildChunks() const;
