@@ -355,7 +355,8 @@ float RoadPath::GetClosestDistanceAlongPath(const Vector3& world) const {
             const float sqr = ab.SqrMagnitude();
             const float u = sqr > 0.0f ? std::clamp(Vector3::Dot(world - a, ab) / sqr, 0.0f, 1.0f) : 0.0f;
             const float gap = (a + ab * u - world).SqrMagnitude();
-            if (gap < best || (gap == best && i < bestSegment)) {
+            // (A tie only counts once a segment is taken: a gap too far to square is no nearer.)
+            if (gap < best || (gap == best && i < bestSegment && bestSegment < segments)) {
                 best = gap;
                 bestSegment = i;
                 bestU = u;

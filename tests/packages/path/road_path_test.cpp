@@ -229,6 +229,7 @@ TEST_F(RoadPathTest, ClosestDistanceIsTheOneEverySegmentScannedGives) {
             queries.push_back(low - margin + Vector3{span.x * unit(random), span.y * unit(random), span.z * unit(random)});
         }
         queries.push_back({1e5f, -3e4f, 2e5f});
+        queries.push_back({3e19f, 0, 0});  // too far to square: no segment is nearer than another
         int differ = 0;
         for (const Vector3& q : queries)
             if (route->GetClosestDistanceAlongPath(q) != ScanClosestDistance(*route, q) && ++differ <= 5)
