@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
@@ -68,7 +69,7 @@ void PathFollower::Start() {
 void PathFollower::Update() {
     const RoadPath* route = UsablePath();
     if (!route) return;
-    const float length = route->Length();
+    const float length = route->UncheckedLength();  // UsablePath has just checked the route
     float step = speed * engine::Time::DeltaTime();
     if (!std::isfinite(step)) step = 0.0f;  // a broken speed holds the car in place
     float d = std::isfinite(distanceTravelled) ? distanceTravelled : 0.0f;
@@ -76,7 +77,7 @@ void PathFollower::Update() {
         d = std::clamp(d + step, 0.0f, length);
     } else {
         d += endOfPathInstruction == EndOfPathInstruction::ReverseLoop ? -step : step;
-        d = std::fmod(d, length);
+        if (!(d >= 0.0f && d < length)) d = std::fmod(d, length);  // exact: within the route d stays d
         if (d < 0.0f) d += length;
         if (d >= length) d = 0.0f;  // the rounding of a tiny negative distance
     }
@@ -87,8 +88,10 @@ void PathFollower::Update() {
 void PathFollower::Place(const RoadPath& route) {
     const EndOfPathInstruction reading =
         endOfPathInstruction == EndOfPathInstruction::Stop ? EndOfPathInstruction::Stop : EndOfPathInstruction::Loop;
-    const Vector3 centre = route.GetPointAtDistance(distanceTravelled, reading);
-    Vector3 travel = route.GetDirectionAtDistance(distanceTravelled, reading);
+    // Every caller has just had the route checked by UsablePath.
+    const RoadPath::Pose pose = route.UncheckedPoseAtDistance(distanceTravelled, reading);
+    const Vector3 centre = pose.point;
+    Vector3 travel = pose.direction;
     // Faces the way it moves: against the route in the oncoming lane, and when driven backward
     // by a negative speed.
     const bool backward = (endOfPathInstruction == EndOfPathInstruction::ReverseLoop) != (speed < 0.0f);
@@ -99,7 +102,13 @@ void PathFollower::Place(const RoadPath& route) {
     Vector3 right = Vector3::Cross(Vector3::Up(), travel).Normalized();
     if (right == Vector3::Zero()) right = self.right();
     const float offset = std::isfinite(line) ? line : 0.0f;
-    self.SetPositionAndRotation(centre + right * offset, engine::Quaternion::LookRotation(travel));
+    // Compared bit for bit: LookRotation gives the same rotation for the same bits.
+    if (!haveLook_ || std::memcmp(&lookDirection_, &travel, sizeof(Vector3)) != 0) {
+        look_ = engine::Quaternion::LookRotation(travel);
+        lookDirection_ = travel;
+        haveLook_ = true;
+    }
+    self.SetPositionAndRotation(centre + right * offset, look_);
 }
 
 ENGINE_COMPONENT(path::PathFollower);

@@ -19,6 +19,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 #include "packages/path/road_path.h"
 
@@ -63,11 +64,17 @@ public:
 private:
     // The route when it can be followed; else nullptr, logged once until it can be again.
     const RoadPath* UsablePath();
-    // Puts the object at distanceTravelled in its lane, facing the way it travels.
+    // Puts the object at distanceTravelled in its lane, facing the way it travels (on a route
+    // UsablePath has just returned).
     void Place(const RoadPath& route);
 
     bool attached_ = false;
     bool warned_ = false;
+    // The rotation last worked out and the direction it faces: along a straight stretch the
+    // direction repeats exactly, and the rotation with it.
+    engine::Vector3 lookDirection_{};
+    engine::Quaternion look_{};
+    bool haveLook_ = false;
 };
 
 }  // namespace path

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <limits>
 
 #include "engine/core/component_registry.h"
@@ -20,6 +22,9 @@ constexpr float MIN_SEGMENT = 1e-4f;
 // Bounds on the samples of one smooth span, whatever sampleSpacing says.
 constexpr int MIN_SPAN_SAMPLES = 4;
 constexpr int MAX_SPAN_SAMPLES = 1024;
+
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && std::is_trivially_copyable_v<Vector3>,
+              "control points are compared bytewise");
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -63,15 +68,35 @@ void RoadPath::SetPoints(std::vector<Vector3> localPoints) {
     sourceFromPoints_ = false;
 }
 
+bool RoadPath::ChildrenAsSampled() const {
+    const std::vector<engine::Transform*>& children = transform().children();
+    if (children.size() != source_.size()) return false;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!(children[i]->position() == source_[i])) return false;
+    return true;
+}
+
 void RoadPath::EnsureSampled() const {
-    const bool sameSettings = sampled_ && closed == sourceClosed_ && smooth == sourceSmooth_ &&
-                              sampleSpacing == sourceSpacing_;
-    // Authored points: the world route follows from them and this object's placement alone, so
-    // while both read as when last sampled there is nothing to transform or compare.
+    // This runs on every public call, so the unchanged route is checked without copying or
+    // transforming anything. Authored points are compared bit for bit: a point that reads the
+    // same as a float but not bitwise (-0 and 0) only takes the full check below, which finds the
+    // same route again. A NaN spacing (sampled as the smallest spacing) counts as unchanged too.
+    const bool sameSpacing = sampleSpacing == sourceSpacing_ ||
+                             std::memcmp(&sampleSpacing, &sourceSpacing_, sizeof(float)) == 0;
+    const bool sameSettings = sampled_ && closed == sourceClosed_ && smooth == sourceSmooth_ && sameSpacing;
     const engine::Transform& self = transform();
-    if (sameSettings && !points.empty() && sourceFromPoints_ && self.changeCount() == sourceChanges_ &&
-        points == sourceLocal_)
-        return;
+    if (sameSettings) {
+        // Authored points: the world route follows from them and this object's placement alone, so
+        // while both read as when last sampled there is nothing to transform or compare.
+        if (!points.empty()) {
+            if (sourceFromPoints_ && self.changeCount() == sourceChanges_ && points.size() == sourceLocal_.size() &&
+                std::memcmp(points.data(), sourceLocal_.data(), points.size() * sizeof(Vector3)) == 0)
+                return;
+        } else if (ChildrenAsSampled()) {
+            sourceFromPoints_ = false;
+            return;
+        }
+    }
     std::vector<Vector3> control = ControlPoints();
     sourceFromPoints_ = !points.empty();
     if (sourceFromPoints_) {
@@ -91,6 +116,7 @@ void RoadPath::Sample(const std::vector<Vector3>& control) const {
     samples_.clear();
     distances_.clear();
     tangents_.clear();
+    chunks_.clear();
     valid_ = false;
 
     const size_t n = control.size();
@@ -164,6 +190,7 @@ void RoadPath::Sample(const std::vector<Vector3>& control) const {
         }
     }
     valid_ = distances_.back() > 0.0f;
+    if (valid_) BuildChunks();
 }
 
 void RoadPath::Start() { EnsureSampled(); }
@@ -194,11 +221,13 @@ RoadPath::Reading RoadPath::Read(float d, EndOfPathInstruction instruction) cons
     Reading r;
     switch (instruction) {
         case EndOfPathInstruction::Loop:
-            r.t = std::fmod(d, length);
+            // fmod is exact, so a distance already on the route is its own remainder.
+            r.t = d >= 0.0f && d < length ? d : std::fmod(d, length);
             if (r.t < 0.0f) r.t += length;
             break;
         case EndOfPathInstruction::ReverseLoop: {
-            float m = std::fmod(d, 2.0f * length);
+            const float period = 2.0f * length;
+            float m = d >= 0.0f && d < period ? d : std::fmod(d, period);
             if (m < 0.0f) m += 2.0f * length;
             if (m <= length) {
                 r.t = m;
@@ -224,14 +253,30 @@ size_t RoadPath::SegmentAt(float t) const {
     return std::min(i, distances_.size() - 2);
 }
 
+float RoadPath::FractionAt(const Reading& r, size_t i) const {
+    const float span = distances_[i + 1] - distances_[i];
+    return span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
+}
+
+Vector3 RoadPath::PointAt(size_t i, float u) const { return Vector3::LerpUnclamped(samples_[i], samples_[i + 1], u); }
+
+Vector3 RoadPath::DirectionAt(const Reading& r, size_t i, float u) const {
+    if (smooth) {
+        const Vector3 blended = Vector3::LerpUnclamped(tangents_[i], tangents_[i + 1], u).Normalized();
+        if (blended != Vector3::Zero()) return r.reversed ? -blended : blended;
+    }
+    // The segment's own direction where the tangents cancel out, and on straight routes.
+    Vector3 direction = (samples_[i + 1] - samples_[i]).Normalized();
+    if (direction == Vector3::Zero()) direction = transform().forward();
+    return r.reversed ? -direction : direction;
+}
+
 Vector3 RoadPath::GetPointAtDistance(float d, EndOfPathInstruction instruction) const {
     EnsureSampled();
     if (!valid_) return FallbackPoint();
     const Reading r = Read(d, instruction);
     const size_t i = SegmentAt(r.t);
-    const float span = distances_[i + 1] - distances_[i];
-    const float u = span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
-    return Vector3::LerpUnclamped(samples_[i], samples_[i + 1], u);
+    return PointAt(i, FractionAt(r, i));
 }
 
 Vector3 RoadPath::GetDirectionAtDistance(float d, EndOfPathInstruction instruction) const {
@@ -239,32 +284,101 @@ Vector3 RoadPath::GetDirectionAtDistance(float d, EndOfPathInstruction instructi
     if (!valid_) return transform().forward();
     const Reading r = Read(d, instruction);
     const size_t i = SegmentAt(r.t);
-    Vector3 direction = (samples_[i + 1] - samples_[i]).Normalized();
-    if (smooth) {
-        const float span = distances_[i + 1] - distances_[i];
-        const float u = span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
-        const Vector3 blended = Vector3::LerpUnclamped(tangents_[i], tangents_[i + 1], u).Normalized();
-        if (blended != Vector3::Zero()) direction = blended;
+    return DirectionAt(r, i, FractionAt(r, i));
+}
+
+RoadPath::Pose RoadPath::GetPoseAtDistance(float d, EndOfPathInstruction instruction) const {
+    EnsureSampled();
+    return UncheckedPoseAtDistance(d, instruction);
+}
+
+RoadPath::Pose RoadPath::UncheckedPoseAtDistance(float d, EndOfPathInstruction instruction) const {
+    if (!valid_) return {FallbackPoint(), transform().forward()};
+    const Reading r = Read(d, instruction);
+    const size_t i = SegmentAt(r.t);
+    const float u = FractionAt(r, i);
+    return {PointAt(i, u), DirectionAt(r, i, u)};
+}
+
+void RoadPath::BuildChunks() const {
+    chunks_.clear();
+    const size_t segments = samples_.size() - 1;
+    // About the square root of the segment count per run balances the box tests against the
+    // segments scanned in the few runs near the query.
+    chunkSegments_ = std::clamp<size_t>(static_cast<size_t>(std::sqrt(static_cast<double>(segments))), 8, 64);
+    chunks_.reserve((segments + chunkSegments_ - 1) / chunkSegments_);
+    for (size_t first = 0; first < segments; first += chunkSegments_) {
+        const size_t last = std::min(first + chunkSegments_, segments);  // the run's last sample
+        Chunk c{samples_[first], samples_[first]};
+        float extent = 0.0f;
+        for (size_t i = first; i <= last; ++i) {
+            const Vector3 p = samples_[i];
+            c.min = Vector3::Min(c.min, p);
+            c.max = Vector3::Max(c.max, p);
+            extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        }
+        // The closest point of a segment is worked out in floats and may land a few units in the
+        // last place outside the segment's box; the margin covers that with plenty to spare.
+        const float pad = extent * 1e-5f + 1e-5f;
+        c.min = c.min - Vector3(pad, pad, pad);
+        c.max = c.max + Vector3(pad, pad, pad);
+        chunks_.push_back(c);
     }
-    if (direction == Vector3::Zero()) direction = transform().forward();
-    return r.reversed ? -direction : direction;
 }
 
 float RoadPath::GetClosestDistanceAlongPath(const Vector3& world) const {
     EnsureSampled();
     if (!valid_ || !Finite(world)) return 0.0f;
+    // The nearest of all sampled segments, the earliest segment winning a tie. Runs of segments
+    // are skipped when their box lies farther away than the best segment so far (a lower bound
+    // on the squared gap, made a little smaller for the rounding of the query's own coordinates
+    // by growing the box and shrinking the result), so the answer is the one a scan of every
+    // segment gives.
+    const float slack = 1.0f - 1e-5f;
+    const float queryPad = 1e-5f * std::max({std::fabs(world.x), std::fabs(world.y), std::fabs(world.z)});
+    const Vector3 low = world + Vector3(queryPad, queryPad, queryPad);
+    const Vector3 high = world - Vector3(queryPad, queryPad, queryPad);
+    auto lowerBound = [&](const Chunk& c) {
+        const float dx = std::max({c.min.x - low.x, 0.0f, high.x - c.max.x});
+        const float dy = std::max({c.min.y - low.y, 0.0f, high.y - c.max.y});
+        const float dz = std::max({c.min.z - low.z, 0.0f, high.z - c.max.z});
+        return (dx * dx + dy * dy + dz * dz) * slack;
+    };
+    const size_t segments = samples_.size() - 1;
     float best = std::numeric_limits<float>::infinity();
-    float bestDistance = 0.0f;
-    for (size_t i = 0; i + 1 < samples_.size(); ++i) {
-        const Vector3 a = samples_[i], ab = samples_[i + 1] - a;
-        const float sqr = ab.SqrMagnitude();
-        const float u = sqr > 0.0f ? std::clamp(Vector3::Dot(world - a, ab) / sqr, 0.0f, 1.0f) : 0.0f;
-        const float gap = (a + ab * u - world).SqrMagnitude();
-        if (gap < best) {
-            best = gap;
-            bestDistance = distances_[i] + (distances_[i + 1] - distances_[i]) * u;
+    size_t bestSegment = segments;
+    float bestU = 0.0f;
+    auto scan = [&](size_t chunk) {
+        const size_t first = chunk * chunkSegments_, end = std::min(first + chunkSegments_, segments);
+        for (size_t i = first; i < end; ++i) {
+            const Vector3 a = samples_[i], ab = samples_[i + 1] - a;
+            const float sqr = ab.SqrMagnitude();
+            const float u = sqr > 0.0f ? std::clamp(Vector3::Dot(world - a, ab) / sqr, 0.0f, 1.0f) : 0.0f;
+            const float gap = (a + ab * u - world).SqrMagnitude();
+            // (A tie only counts once a segment is taken: a gap too far to square is no nearer.)
+            if (gap < best || (gap == best && i < bestSegment && bestSegment < segments)) {
+                best = gap;
+                bestSegment = i;
+                bestU = u;
+            }
+        }
+    };
+    // The run whose box is nearest first, so that the best distance is small from the start.
+    size_t nearest = 0;
+    float nearestBound = std::numeric_limits<float>::infinity();
+    for (size_t c = 0; c < chunks_.size(); ++c) {
+        const float bound = lowerBound(chunks_[c]);
+        if (bound < nearestBound) {
+            nearestBound = bound;
+            nearest = c;
         }
     }
+    scan(nearest);
+    for (size_t c = 0; c < chunks_.size(); ++c)
+        if (c != nearest && !(lowerBound(chunks_[c]) > best)) scan(c);
+    if (bestSegment >= segments) return 0.0f;
+    float bestDistance =
+        distances_[bestSegment] + (distances_[bestSegment + 1] - distances_[bestSegment]) * bestU;
     // The end of a closed route is its start.
     if (closed && bestDistance >= distances_.back()) bestDistance = 0.0f;
     return bestDistance;

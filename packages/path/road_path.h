@@ -68,6 +68,16 @@ public:
     engine::Vector3 GetPointAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
     // The unit direction of the route at distance d (reversed on the way back of a ReverseLoop).
     engine::Vector3 GetDirectionAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
+    // Both of the above at once (one look-up of the distance, for callers that need the two).
+    struct Pose {
+        engine::Vector3 point{};
+        engine::Vector3 direction{};
+    };
+    Pose GetPoseAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
+    // Length and GetPoseAtDistance without looking for changes to the route first: for reading
+    // several values right after IsValid (which does look), with nothing changed in between.
+    float UncheckedLength() const { return valid_ ? distances_.back() : 0.0f; }
+    Pose UncheckedPoseAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
     // The distance along the route of the route point nearest to world (0 when invalid).
     float GetClosestDistanceAlongPath(const engine::Vector3& world) const;
     // The route point nearest to world.
@@ -95,6 +105,14 @@ private:
     void EnsureSampled() const;
     void Sample(const std::vector<engine::Vector3>& control) const;
     engine::Vector3 FallbackPoint() const;
+    // The readings at a distance of a valid, sampled route, on its segment i: how far along the
+    // segment it is (0..1), and the point and direction there.
+    float FractionAt(const Reading& r, size_t i) const;
+    engine::Vector3 PointAt(size_t i, float u) const;
+    engine::Vector3 DirectionAt(const Reading& r, size_t i, float u) const;
+    // True while the control points still read as when last sampled.
+    bool ChildrenAsSampled() const;
+    void BuildChunks() const;
 
     // What the samples were made from; a difference means the route changed.
     mutable std::vector<engine::Vector3> source_;
@@ -111,6 +129,14 @@ private:
     mutable std::vector<engine::Vector3> samples_;
     mutable std::vector<float> distances_;
     mutable std::vector<engine::Vector3> tangents_;  // unit, per sample (smooth routes)
+    // The sampled segments in runs of chunkSegments_, each with a box around its samples (a
+    // little larger, for rounding): a closest-point search skips the runs whose box is farther
+    // away than the best segment found so far.
+    struct Chunk {
+        engine::Vector3 min{}, max{};
+    };
+    mutable std::vector<Chunk> chunks_;
+    mutable size_t chunkSegments_ = 1;
     mutable std::string loggedFault_;                // the fault last logged, so it is logged once
 };
 

@@ -18,8 +18,9 @@ float LookAheadDistance(float speedKmh, float baseMetres, float metresPerKmh) {
 RoutePoint RouteLookAhead(const path::RoadPath& route, engine::Vector3 position, float speedKmh) {
     RoutePoint p;
     p.distance = route.GetClosestDistanceAlongPath(position) + LookAheadDistance(speedKmh);
-    p.position = route.GetPointAtDistance(p.distance);
-    p.direction = route.GetDirectionAtDistance(p.distance);
+    const path::RoadPath::Pose pose = route.UncheckedPoseAtDistance(p.distance);  // checked just above
+    p.position = pose.point;
+    p.direction = pose.direction;
     return p;
 }
 
@@ -65,8 +66,9 @@ void RouteTarget::Place() {
     progress_ += delta;
     lastDistance_ = closest;
     const float ahead = closest + lookAhead + std::max(0.0f, speedKmh) * lookAheadPerKmh;
-    const engine::Vector3 direction = r->GetDirectionAtDistance(ahead);
-    object->transform().SetPosition(r->GetPointAtDistance(ahead));
+    const path::RoadPath::Pose pose = r->UncheckedPoseAtDistance(ahead);  // checked just above
+    const engine::Vector3 direction = pose.direction;
+    object->transform().SetPosition(pose.point);
     if (direction.SqrMagnitude() > 1e-6f) object->transform().SetForward(direction);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -84,6 +86,13 @@ TEST_F(RoadPathTest, PointsAndDirectionsAlongStraightRoutes) {
         SCOPED_TRACE(c.label);
         ExpectNear(c.route->GetPointAtDistance(c.d, c.instruction), c.point);
         ExpectNear(c.route->GetDirectionAtDistance(c.d, c.instruction), c.direction);
+        const RoadPath::Pose pose = c.route->GetPoseAtDistance(c.d, c.instruction);
+        ExpectNear(pose.point, c.point);
+        ExpectNear(pose.direction, c.direction);
+        ASSERT_TRUE(c.route->IsValid());
+        const RoadPath::Pose unchecked = c.route->UncheckedPoseAtDistance(c.d, c.instruction);
+        EXPECT_TRUE(unchecked.point == pose.point && unchecked.direction == pose.direction);
+        EXPECT_EQ(c.route->UncheckedLength(), c.route->Length());
     }
 }
 
@@ -138,8 +147,96 @@ TEST_F(RoadPathTest, RouteIsInWorldSpaceAndFollowsChanges) {
     EXPECT_FLOAT_EQ(route->Length(), 6.0f);
     object->transform().GetChild(1)->SetLocalPosition({0, 0, 9});
     EXPECT_FLOAT_EQ(route->Length(), 9.0f);
+    runtime.CreateObject("Point", object)->transform().SetLocalPosition({4, 0, 9});  // one more
+    EXPECT_FLOAT_EQ(route->Length(), 13.0f);
+    object->transform().GetChild(2)->SetAsFirstSibling();  // (4,0,9) (0,0,0) (0,0,9)
+    EXPECT_NEAR(route->Length(), std::sqrt(97.0f) + 9.0f, EPS);
     route->SetPoints({{0, 0, 0}, {3, 0, 0}});  // a points list takes over from the children
     EXPECT_FLOAT_EQ(route->Length(), 3.0f);
+}
+
+// The distance a scan of every sampled segment gives: the nearest segment, the earliest one of
+// those equally near.
+float ScanClosestDistance(const RoadPath& route, Vector3 world) {
+    const std::vector<Vector3>& s = route.Samples();
+    std::vector<float> along{0.0f};
+    for (size_t i = 0; i + 1 < s.size(); ++i) along.push_back(along.back() + Vector3::Distance(s[i], s[i + 1]));
+    float best = std::numeric_limits<float>::infinity(), bestDistance = 0;
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        const Vector3 ab = s[i + 1] - s[i];
+        const float sqr = ab.SqrMagnitude();
+        const float u = sqr > 0.0f ? std::clamp(Vector3::Dot(world - s[i], ab) / sqr, 0.0f, 1.0f) : 0.0f;
+        const float gap = (s[i] + ab * u - world).SqrMagnitude();
+        if (gap < best) {
+            best = gap;
+            bestDistance = along[i] + (along[i + 1] - along[i]) * u;
+        }
+    }
+    if (route.closed && bestDistance >= route.Length()) bestDistance = 0;
+    return bestDistance;
+}
+
+TEST_F(RoadPathTest, ClosestDistanceIsTheOneEverySegmentScannedGives) {
+    // An oval of 40 points far from the origin, a hairpin whose two legs run 2 m apart (a query
+    // on the line between them is equally near to both), a figure eight crossing itself, a
+    // zigzag and the square.
+    std::vector<Vector3> oval, hairpin, eight, zigzag;
+    for (int i = 0; i < 40; ++i) {
+        const float a = static_cast<float>(i) / 40.0f * 6.2831853f;
+        oval.push_back({1500.0f + 120.0f * std::cos(a), 3.0f * std::sin(3 * a), -800.0f + 60.0f * std::sin(a)});
+        eight.push_back({40.0f * std::sin(2 * a), 0, 60.0f * std::sin(a)});
+    }
+    for (int i = 0; i <= 30; ++i) hairpin.push_back({static_cast<float>(i) * 4.0f, 0, 0});
+    for (int i = 30; i >= 0; --i) hairpin.push_back({static_cast<float>(i) * 4.0f, 0, 2});
+    for (int i = 0; i < 25; ++i) zigzag.push_back({static_cast<float>(i) * 3.0f, 0, (i % 2) * 5.0f});
+    struct Case {
+        const char* label;
+        const std::vector<Vector3>& points;
+        bool closed, smooth;
+    };
+    const Case cases[] = {
+        {"closed smooth oval", oval, true, true},    {"open smooth oval", oval, false, true},
+        {"closed straight oval", oval, true, false}, {"open straight hairpin", hairpin, false, false},
+        {"open smooth hairpin", hairpin, false, true}, {"closed smooth eight", eight, true, true},
+        {"closed straight eight", eight, true, false}, {"open straight zigzag", zigzag, false, false},
+        {"closed straight square", SQUARE, true, false},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RoadPath* route = MakePath(c.points, c.closed, c.smooth);
+        route->sampleSpacing = 0.5f;
+        ASSERT_TRUE(route->IsValid());
+        const std::vector<Vector3>& samples = route->Samples();
+        Vector3 low = samples[0], high = samples[0];
+        for (const Vector3& p : samples) {
+            low = Vector3::Min(low, p);
+            high = Vector3::Max(high, p);
+        }
+        std::vector<Vector3> queries;
+        // Every sample and every segment's middle (on the route), ...
+        for (size_t i = 0; i + 1 < samples.size(); ++i) {
+            queries.push_back(samples[i]);
+            queries.push_back((samples[i] + samples[i + 1]) * 0.5f);
+        }
+        // ... the line midway between the hairpin's legs, ...
+        for (int i = 0; i <= 240; ++i) queries.push_back({static_cast<float>(i) * 0.5f, 0, 1});
+        // ... and places scattered over and around the route, some far off.
+        const Vector3 margin{30, 10, 30};
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < 3000; ++i) {
+            const Vector3 span = high - low + margin * 2.0f;
+            queries.push_back(low - margin + Vector3{span.x * unit(random), span.y * unit(random), span.z * unit(random)});
+        }
+        queries.push_back({1e5f, -3e4f, 2e5f});
+        queries.push_back({3e19f, 0, 0});  // too far to square: no segment is nearer than another
+        int differ = 0;
+        for (const Vector3& q : queries)
+            if (route->GetClosestDistanceAlongPath(q) != ScanClosestDistance(*route, q) && ++differ <= 5)
+                ADD_FAILURE() << "at " << q.x << ", " << q.y << ", " << q.z << ": "
+                              << route->GetClosestDistanceAlongPath(q) << " instead of " << ScanClosestDistance(*route, q);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(RoadPathTest, SmoothRoutePassesThroughItsPoints) {
@@ -203,6 +300,9 @@ TEST_F(RoadPathTest, InvalidRoutesReadAsTheirFirstPointAndAreLoggedOnce) {
                 ASSERT_TRUE(Finite(point));
                 ExpectNear(point, c.point);
                 ExpectNear(route->GetDirectionAtDistance(d), forward);
+                const RoadPath::Pose pose = route->GetPoseAtDistance(d, REVERSE);
+                ExpectNear(pose.point, c.point);
+                ExpectNear(pose.direction, forward);
             }
             EXPECT_EQ(route->GetClosestDistanceAlongPath({1, 2, 3}), 0.0f);
         }
