@@ -38,7 +38,13 @@ bool CarLight::IsLit() const {
 void CarLight::Start() { FindCar(); }
 
 void CarLight::Update() {
-    if (auto* light = GetComponent<engine::Light>()) light->intensity = IsLit() ? onIntensity : offIntensity;
+    engine::Light* light = light_.Get();
+    if (!light) {
+        light = GetComponent<engine::Light>();
+        if (!light) return;
+        light_ = engine::Ref<engine::Light>(light);
+    }
+    light->intensity = IsLit() ? onIntensity : offIntensity;
 }
 
 ENGINE_COMPONENT(vehicle::CarLights);

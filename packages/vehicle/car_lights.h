@@ -9,6 +9,10 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+namespace engine {
+class Light;
+}
+
 namespace vehicle {
 
 class CarController;
@@ -64,6 +68,9 @@ private:
     // Looked up once (on the first frame, or the first IsLit before it).
     void FindCar() const;
 
+    // The engine::Light this lamp drives, kept from one frame to the next and looked up again
+    // only once it is gone (a light added later comes after it, so the first stays the first).
+    engine::Ref<engine::Light> light_;
     mutable engine::Ref<CarController> car_;
     mutable engine::Ref<CarLights> lights_;
     mutable bool searched_ = false;
