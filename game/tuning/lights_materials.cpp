@@ -18,7 +18,7 @@ void ShowLamp(const std::vector<engine::Ref<vehicle::CarLight>>& lights, const e
     vehicle::CarLight* lamp = lights.front().Get();
     engine::MeshRenderer* renderer = rend.Get();
     if (!lamp || !renderer) return;
-    const engine::Light* light = lamp->GetComponent<engine::Light>();
+    const engine::Light* light = lamp->light();
     if (!light) return;
     std::shared_ptr<engine::Material> material = renderer->material();
     if (!material) return;
