@@ -57,13 +57,9 @@ void TrafficCar::Distance(bool inside) {
     }
 }
 
-bool TrafficCar::InBesideDist(const engine::Vector3& pos) const {
-    return (transform().position() - pos).SqrMagnitude() < radiusCheck * radiusCheck;
-}
+bool TrafficCar::InBesideDist(const engine::Vector3& pos) const { return Within(transform().position(), pos, radiusCheck); }
 
-bool TrafficCar::InCrashDist(const engine::Vector3& pos) const {
-    return (transform().position() - pos).SqrMagnitude() < radiusActivate * radiusActivate;
-}
+bool TrafficCar::InCrashDist(const engine::Vector3& pos) const { return Within(transform().position(), pos, radiusActivate); }
 
 bool TrafficCar::OwnCollider(const engine::Collider& collider) const {
     for (const engine::Transform* t = &collider.transform(); t; t = t->parent())

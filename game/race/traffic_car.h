@@ -14,6 +14,8 @@
 // The traffic manager moves cars between the states every frame; the car itself only notices
 // the hits and runs the back-to-lane check (OutCrash).
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector.h"
@@ -55,6 +57,16 @@ public:
     void Distance(bool inside);
     bool InBesideDist(const engine::Vector3& pos) const;
     bool InCrashDist(const engine::Vector3& pos) const;
+    // Whether a point lies closer to `at` than radius (squared distances, no root).
+    static bool Within(const engine::Vector3& at, const engine::Vector3& point, float radius) {
+        return (at - point).SqrMagnitude() < radius * radius;
+    }
+    // Whether any of the points does; stops at the first.
+    static bool AnyWithin(const engine::Vector3& at, const std::vector<engine::Vector3>& points, float radius) {
+        for (const engine::Vector3& p : points)
+            if (Within(at, p, radius)) return true;
+        return false;
+    }
     // Tries to put a crashed car back in its lane; a blocked spot is tried again 0.5 s later.
     void OutCrash();
     // Ends the wait between two back-to-lane tries (a delayed call).

@@ -125,22 +125,21 @@ void TrafficManager::StartMove() {
 
 void TrafficManager::ProximityStep() {
     if (cars.empty() || !spawnPoints) return;
-    std::vector<engine::Vector3> racers;
+    racerPositions_.clear();
     for (const auto& racer : spawnPoints->rivalList)
-        if (racer) racers.push_back(racer->transform().position());
+        if (racer) racerPositions_.push_back(racer->transform().position());
     for (const auto& ref : cars) {
         TrafficCar* car = ref.Get();
         if (!car) continue;
+        // The car's place is read once for all racers; the first racer near enough decides.
+        const engine::Vector3 at = car->transform().position();
         if (!car->crashed) {
-            bool near = false;
-            for (const auto& p : racers) near = near || car->InBesideDist(p);
+            const bool near = TrafficCar::AnyWithin(at, racerPositions_, car->radiusCheck);
             if (car->beside && !near) car->Distance(false);
             else if (!car->beside && near) car->Distance(true);
         }
-        if (car->crashed) {
-            bool near = false;
-            for (const auto& p : racers) near = near || car->InCrashDist(p);
-            if (!near) car->OutCrash();
-        }
+        // Only a car that was crashed already comes here (Distance() leaves `crashed` alone), so
+        // it has not moved since its place was read.
+        if (car->crashed && !TrafficCar::AnyWithin(at, racerPositions_, car->radiusActivate)) car->OutCrash();
     }
 }

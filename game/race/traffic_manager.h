@@ -78,6 +78,7 @@ private:
     void ProximityStep();
 
     std::vector<engine::Ref<TrafficCar>> cars;
+    std::vector<engine::Vector3> racerPositions_;  // the proximity step's racers, kept between frames
     engine::Ref<SpawnPoints> spawnPoints;
     bool spawned_ = false;
     bool started_ = false;        // StartMove came (perhaps before the spawn)

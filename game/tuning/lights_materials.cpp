@@ -1,12 +1,15 @@
 #include "game/tuning/lights_materials.h"
 
+#include <limits>
+#include <string_view>
+
 #include "engine/core/component_registry.h"
 #include "engine/math/color.h"
 #include "engine/render/light.h"
 
 namespace {
 
-const char* const EMISSION_COLOR = "_EmissionColor";
+constexpr std::string_view EMISSION_COLOR = "_EmissionColor";
 
 // Sets the lamp mesh's emission from the first light of the list.
 void ShowLamp(const std::vector<engine::Ref<vehicle::CarLight>>& lights, const engine::Ref<engine::MeshRenderer>& rend,
@@ -15,12 +18,18 @@ void ShowLamp(const std::vector<engine::Ref<vehicle::CarLight>>& lights, const e
     vehicle::CarLight* lamp = lights.front().Get();
     engine::MeshRenderer* renderer = rend.Get();
     if (!lamp || !renderer) return;
-    const engine::Light* light = lamp->GetComponent<engine::Light>();
+    const engine::Light* light = lamp->light();
     if (!light) return;
     std::shared_ptr<engine::Material> material = renderer->material();
     if (!material) return;
-    material->SetColor(EMISSION_COLOR, light->intensity > LightsMaterials::ON_INTENSITY ? litColor
-                                                                                        : engine::Color(0, 0, 0, 1));
+    const engine::Color emission =
+        light->intensity > LightsMaterials::ON_INTENSITY ? litColor : engine::Color(0, 0, 0, 1);
+    // Written only when it changes: every write counts as a change of the material, which the
+    // renderer then uploads again, and most frames the lamp is as it was.
+    // (A colour not set yet reads as NaN here, which equals nothing.)
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    if (material->GetColor(EMISSION_COLOR, engine::Color(none, none, none, none)) == emission) return;
+    material->SetColor(EMISSION_COLOR, emission);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/component_registry.h"
@@ -288,14 +289,20 @@ void CarController::Drive(float dt) {
     float force = wheelTorque / wheelRadius_;
     if (reverse) force = -force;
 
-    std::vector<int> driven;
+    // The car has at most four wheel slots (one per wheel reference).
+    std::array<bool, 4> driven{};
+    size_t drivenCount = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {
         const bool front = slots_[i].front;
-        if (driveType == DriveType::AllWheels || (driveType == DriveType::FrontWheels) == front)
-            driven.push_back(static_cast<int>(i));
+        if (driveType == DriveType::AllWheels || (driveType == DriveType::FrontWheels) == front) {
+            driven[i] = true;
+            ++drivenCount;
+        }
     }
-    if (driven.empty())
-        for (size_t i = 0; i < slots_.size(); ++i) driven.push_back(static_cast<int>(i));
+    if (drivenCount == 0) {
+        driven.fill(true);
+        drivenCount = slots_.size();
+    }
 
     // Steering, rate-limited and narrowed with speed.
     float targetSteer = in.steer * SteerLimit();
@@ -311,8 +318,7 @@ void CarController::Drive(float dt) {
         WheelCollider* w = slot.wheel.Get();
         const float radius = w ? w->radius : wheelRadius_;
         const int index = static_cast<int>(i);
-        const bool isDriven = std::find(driven.begin(), driven.end(), index) != driven.end();
-        vehicle_->SetEngineForce(index, isDriven ? force / static_cast<float>(driven.size()) : 0.0f);
+        vehicle_->SetEngineForce(index, driven[i] ? force / static_cast<float>(drivenCount) : 0.0f);
         float wheelBrake = brake * brakeImpulse / radius;
         float grip = w ? w->grip : 1.6f;
         if (in.handbrake && !slot.front) {
@@ -342,12 +348,19 @@ void CarController::Update() {
     // The wheel models follow the rays, every frame.
     if (driving()) {
         for (size_t i = 0; i < slots_.size(); ++i) {
-            WheelCollider* w = slots_[i].wheel.Get();
+            WheelSlot& slot = slots_[i];
+            WheelCollider* w = slot.wheel.Get();
             if (!w) continue;
             const engine::VehicleWheelState s = vehicle_->Wheel(static_cast<int>(i));
             w->isGrounded = s.inContact;
             w->suspensionLength = s.suspensionLength;
-            w->spinDegrees = std::fmod(s.rotation * 180.0f / PI, 360.0f);
+            const uint32_t spinBits = std::bit_cast<uint32_t>(s.rotation);
+            if (!slot.spinKnown || spinBits != slot.spinRadiansBits) {
+                slot.spinDegrees = std::fmod(s.rotation * 180.0f / PI, 360.0f);
+                slot.spinRadiansBits = spinBits;
+                slot.spinKnown = true;
+            }
+            w->spinDegrees = slot.spinDegrees;
             w->steerAngle = s.steering * 180.0f / PI;
             w->skid = s.inContact ? std::clamp(1.0f - s.skid, 0.0f, 1.0f) : 0.0f;
             w->driven = true;

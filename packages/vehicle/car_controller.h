@@ -30,6 +30,7 @@
 //
 // Units: torque N·m, speed km/h, revs per minute, time seconds, angles degrees.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -160,6 +161,11 @@ private:
         engine::Ref<WheelCollider> wheel;
         bool front = false;
         float builtDistance = -1, builtStiffness = -1, builtDamping = -1, builtRebound = -1;
+        // The wheel's spin in radians as last read (bit pattern) and the degrees made from it:
+        // a frame without a physics step reads the same spin again.
+        bool spinKnown = false;
+        uint32_t spinRadiansBits = 0;
+        float spinDegrees = 0.0f;
     };
     bool BuildVehicle();
     void Drive(float dt);

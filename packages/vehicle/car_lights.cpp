@@ -37,8 +37,15 @@ bool CarLight::IsLit() const {
 
 void CarLight::Start() { FindCar(); }
 
+engine::Light* CarLight::light() const {
+    if (engine::Light* kept = light_.Get()) return kept;
+    engine::Light* found = GetComponent<engine::Light>();
+    if (found) light_ = engine::Ref<engine::Light>(found);
+    return found;
+}
+
 void CarLight::Update() {
-    if (auto* light = GetComponent<engine::Light>()) light->intensity = IsLit() ? onIntensity : offIntensity;
+    if (engine::Light* lamp = light()) lamp->intensity = IsLit() ? onIntensity : offIntensity;
 }
 
 ENGINE_COMPONENT(vehicle::CarLights);

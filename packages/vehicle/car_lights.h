@@ -9,6 +9,10 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+namespace engine {
+class Light;
+}
+
 namespace vehicle {
 
 class CarController;
@@ -56,6 +60,8 @@ public:
 
     // Whether the car asks this lamp to be lit now.
     bool IsLit() const;
+    // The engine::Light on the lamp's object that this lamp drives (the first one), or nullptr.
+    engine::Light* light() const;
 
     void Start() override;
     void Update() override;
@@ -64,6 +70,9 @@ private:
     // Looked up once (on the first frame, or the first IsLit before it).
     void FindCar() const;
 
+    // The engine::Light this lamp drives, kept from one frame to the next and looked up again
+    // only once it is gone (a light added later comes after it, so the first stays the first).
+    mutable engine::Ref<engine::Light> light_;
     mutable engine::Ref<CarController> car_;
     mutable engine::Ref<CarLights> lights_;
     mutable bool searched_ = false;

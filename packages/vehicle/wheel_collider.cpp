@@ -1,5 +1,7 @@
 #include "packages/vehicle/wheel_collider.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/component_registry.h"
@@ -20,13 +22,32 @@ void WheelCollider::PlaceModel() const {
     // Camber tilts the top inwards for negative angles: towards -x on the right, +x on the left.
     const bool right = transform().localPosition().x > 0;
     const float tilt = right ? -camber : camber;
-    const engine::Quaternion rotation = engine::Quaternion::AngleAxis(steerAngle, engine::Vector3::Up()) *
-                                        engine::Quaternion::AngleAxis(tilt, engine::Vector3::Forward()) *
-                                        engine::Quaternion::AngleAxis(spinDegrees, engine::Vector3::Right());
+    const uint32_t steerBits = std::bit_cast<uint32_t>(steerAngle), tiltBits = std::bit_cast<uint32_t>(tilt);
+    if (!turnKnown_ || steerBits != steerBits_ || tiltBits != tiltBits_) {
+        steerTilt_ = engine::Quaternion::AngleAxis(steerAngle, engine::Vector3::Up()) *
+                     engine::Quaternion::AngleAxis(tilt, engine::Vector3::Forward());
+        steerBits_ = steerBits;
+        tiltBits_ = tiltBits;
+        turnKnown_ = true;
+    }
+    const uint32_t spinBits = std::bit_cast<uint32_t>(spinDegrees);
+    if (!spinKnown_ || spinBits != spinBits_) {
+        spin_ = engine::Quaternion::AngleAxis(spinDegrees, engine::Vector3::Right());
+        spinBits_ = spinBits;
+        spinKnown_ = true;
+    }
+    const engine::Quaternion rotation = steerTilt_ * spin_;
     engine::Transform& t = model->transform();
     if (&t == &transform()) return;  // a model on the wheel's own object cannot hang below it
-    t.SetLocalPosition({0, -suspensionLength, 0});
-    t.SetLocalRotation(rotation);
+    // Written only when they differ (bit for bit), so a wheel that stands still leaves its
+    // model's placement, and everything worked out from it, as it is.
+    const engine::Vector3 position{0, -suspensionLength, 0};
+    const engine::Vector3 localPosition = t.localPosition();
+    if (std::bit_cast<std::array<uint32_t, 3>>(localPosition) != std::bit_cast<std::array<uint32_t, 3>>(position))
+        t.SetLocalPosition(position);
+    const engine::Quaternion localRotation = t.localRotation();
+    if (std::bit_cast<std::array<uint32_t, 4>>(localRotation) != std::bit_cast<std::array<uint32_t, 4>>(rotation))
+        t.SetLocalRotation(rotation);
 }
 
 void WheelCollider::LateUpdate() {

@@ -9,9 +9,12 @@
 // still (the garage model) keeps its wheels where they are and shows the camber tilt only.
 // Camber is looks only: the tyre's grip does not change with it.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/quaternion.h"
 
 namespace vehicle {
 
@@ -61,6 +64,16 @@ public:
     ~WheelCollider() override;
 
     void LateUpdate() override;
+
+private:
+    // The model's turn is steer * camber tilt * spin, each a sine and a cosine: the factors are
+    // kept with the angles (as bit patterns, so -0 and NaN are told apart) they were made from,
+    // and a factor is made anew only when its angle changed. Rear wheels never steer and the
+    // camber rarely changes, so mostly only the spin is worked out.
+    mutable uint32_t steerBits_ = 0, tiltBits_ = 0, spinBits_ = 0;
+    mutable bool turnKnown_ = false, spinKnown_ = false;
+    mutable engine::Quaternion steerTilt_{};
+    mutable engine::Quaternion spin_{};
 };
 
 }  // namespace vehicle

@@ -102,6 +102,29 @@ TEST_F(LightsMaterialsTest, LampGlassFollowsBrakeAndReverseLights) {
     EXPECT_EQ(lights->reverseLights.size(), 1u);
 }
 
+TEST_F(LightsMaterialsTest, TheGlassChangesOnlyWhenItsLampDoes) {
+    AddComponent();
+    runtime.RunFrame();
+    ASSERT_TRUE(brakeMesh->OwnsMaterial(0));
+    const engine::Material& brakeGlass = *brakeMesh->sharedMaterial();
+    // The renderer uploads a material again whenever its revision moves: a lamp that stays as
+    // it was leaves its glass alone, frame after frame.
+    const uint64_t dark = brakeGlass.revision();
+    runtime.RunFrames(3);
+    EXPECT_EQ(brakeGlass.revision(), dark);
+    controller->braking = true;
+    runtime.RunFrame();
+    EXPECT_EQ(Emission(brakeMesh), RED);
+    const uint64_t lit = brakeGlass.revision();
+    EXPECT_GT(lit, dark);
+    runtime.RunFrames(3);
+    EXPECT_EQ(brakeGlass.revision(), lit);
+    // Something else writing the glass is put right on the next frame.
+    brakeMesh->sharedMaterial()->SetColor("_EmissionColor", WHITE);
+    runtime.RunFrame();
+    EXPECT_EQ(Emission(brakeMesh), RED);
+}
+
 TEST_F(LightsMaterialsTest, OnlyTheFirstBrakeLightOfActiveLampsDecides) {
     CarLight* second = AddLamp(LightType::BrakeLight, 0.0f);  // stays dark
     engine::SceneObject* hidden = runtime.CreateObject("Spare", body);

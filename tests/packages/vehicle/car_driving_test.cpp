@@ -156,6 +156,37 @@ TEST_F(CarDrivingTest, AStandingCarShowsItsCamber) {
     EXPECT_EQ(model->transform().localPosition(), Vector3{});  // not moved
 }
 
+TEST_F(CarDrivingTest, TheWheelModelFollowsEveryChangeOfSteerCamberSpinAndSuspension) {
+    engine::SceneObject* wheelObject = runtime.CreateObject("WheelFL");
+    wheelObject->transform().SetLocalPosition({-0.8f, 0.5f, 1.3f});
+    engine::SceneObject* model = runtime.CreateObject("Model", wheelObject);
+    auto* wheel = wheelObject->AddComponent<vehicle::WheelCollider>();
+    wheel->wheelModel = engine::Ref<engine::SceneObject>(model);
+    struct Case {
+        float steer, camber, spin, suspension;
+    };
+    // One value changes at a time (and some come back), then all at once; the same angles twice.
+    const Case cases[] = {{0, 0, 0, 0.2f},      {12, 0, 0, 0.2f},     {12, -3, 0, 0.2f},   {12, -3, 90, 0.2f},
+                          {12, -3, 90, 0.25f},  {12, -3, 90, 0.25f},  {-0.0f, -3, 90, 0.25f}, {0, -3, 91, 0.25f},
+                          {0, 2, 91, 0.25f},    {30, -1, 359, 0.1f},  {12, -3, 90, 0.2f}};
+    for (const Case& c : cases) {
+        wheel->steerAngle = c.steer;
+        wheel->camber = c.camber;
+        wheel->spinDegrees = c.spin;
+        wheel->suspensionLength = c.suspension;
+        wheel->PlaceModel();
+        const engine::Quaternion expected = engine::Quaternion::AngleAxis(c.steer, Vector3::Up()) *
+                                            engine::Quaternion::AngleAxis(c.camber, Vector3::Forward()) *
+                                            engine::Quaternion::AngleAxis(c.spin, Vector3::Right());
+        EXPECT_EQ(model->transform().localRotation(), expected) << c.steer << " " << c.camber << " " << c.spin;
+        EXPECT_EQ(model->transform().localPosition(), (Vector3{0, -c.suspension, 0}));
+    }
+    // Placed again where it already is, the model is left as it was.
+    const uint32_t changes = model->transform().changeCount();
+    wheel->PlaceModel();
+    EXPECT_EQ(model->transform().changeCount(), changes);
+}
+
 TEST_F(CarDrivingTest, HeldBeforeTheStartRollsOutAfterTheFinish) {
     auto catalogue = CarSettings::Instance();
     ASSERT_TRUE(catalogue && !catalogue->cars.empty());

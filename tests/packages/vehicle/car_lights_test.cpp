@@ -65,6 +65,24 @@ TEST_F(CarLightsTest, LampsFollowTheCar) {
     }
 }
 
+TEST_F(CarLightsTest, ALampWhoseLightIsReplacedDrivesTheNewOne) {
+    controller->braking = true;
+    runtime.RunFrame();
+    CarLight* brake = lamps[static_cast<size_t>(LightType::BrakeLight)];
+    EXPECT_EQ(Intensity(LightType::BrakeLight), 2.0f);
+    // The light the lamp drove goes; a new one put on the lamp is driven from the next frame on.
+    engine::Destroy(*brake->GetComponent<engine::Light>());
+    runtime.RunFrame();
+    engine::Light* replacement = brake->gameObject().AddComponent<engine::Light>();
+    replacement->intensity = -1.0f;
+    controller->braking = false;
+    runtime.RunFrame();
+    EXPECT_EQ(replacement->intensity, 0.3f);
+    controller->braking = true;
+    runtime.RunFrame();
+    EXPECT_EQ(replacement->intensity, 2.0f);
+}
+
 TEST_F(CarLightsTest, IndicatorsBlinkWhileSwitchedOn) {
     switches->indicatorsOn = true;
     switches->indicatorBlinkTime = 0.25f;
