@@ -331,50 +331,39 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
     const bool withTriggers = triggers == QueryTriggerInteraction::Collide;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
         world->SyncForQuery();
-        // Each ray's ends, and the box around all of them: a body outside that box meets none.
-        struct Ray {
+        // Each ray with its closest hit so far (a handful, on the stack unless there are many),
+        // and the box around all the rays: a body outside that box meets none of them.
+        struct Cast {
             btVector3 from, to;
-            btTransform fromPose, toPose;
+            OtherBodyRay closest;
         };
-        std::array<Ray, 8> fixedRays;
-        std::vector<Ray> moreRays;
-        Ray* rays = fixedRays.data();
-        if (count > fixedRays.size()) {
-            moreRays.resize(count);
-            rays = moreRays.data();
+        std::array<std::optional<Cast>, 8> fixedCasts;
+        std::vector<std::optional<Cast>> moreCasts;
+        std::optional<Cast>* casts = fixedCasts.data();
+        if (count > fixedCasts.size()) {
+            moreCasts.resize(count);
+            casts = moreCasts.data();
         }
         btVector3 reachMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), reachMax = -reachMin;
         for (size_t i = 0; i < count; ++i) {
-            Ray& r = rays[i];
-            r.from = ToBt(origins[i]);
-            r.to = ToBt(origins[i] + unit * reach);
-            r.fromPose = btTransform(btQuaternion::getIdentity(), r.from);
-            r.toPose = btTransform(btQuaternion::getIdentity(), r.to);
-            reachMin.setMin(r.from);
-            reachMin.setMin(r.to);
-            reachMax.setMax(r.from);
-            reachMax.setMax(r.to);
+            const btVector3 from = ToBt(origins[i]), to = ToBt(origins[i] + unit * reach);
+            casts[i].emplace(Cast{from, to, OtherBodyRay(world, from, to, mask.value, withTriggers, ignore)});
+            reachMin.setMin(from);
+            reachMin.setMin(to);
+            reachMax.setMax(from);
+            reachMax.setMax(to);
         }
         // The broadphase's own test of a box against a ray, on each body's box in it (which may
         // be wider than the body's bounds of the moment; a body moved since the last step is
         // tried at its place now): the bodies the world's ray test would try, without its walk
         // through the static colliders.
-        btVector3 along = ToBt(unit);
+        const btVector3 along = ToBt(unit);
         btVector3 inverse;
         unsigned int signs[3];
         for (int a = 0; a < 3; ++a) {
             inverse[a] = along[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / along[a];
             signs[a] = inverse[a] < 0;
         }
-        const btScalar lambdaMax = reach;
-        std::array<std::optional<OtherBodyRay>, 8> fixedResults;
-        std::vector<std::optional<OtherBodyRay>> moreResults;
-        std::optional<OtherBodyRay>* results = fixedResults.data();
-        if (count > fixedResults.size()) {
-            moreResults.resize(count);
-            results = moreResults.data();
-        }
-        for (size_t i = 0; i < count; ++i) results[i].emplace(world, rays[i].from, rays[i].to, mask.value, withTriggers, ignore);
         for (const PhysicsWorld::QueryBody& b : world->QueryBodies()) {
             if (!TestAabbAgainstAabb2(b.min, b.max, reachMin, reachMax)) continue;
             // What the ray's needsCollision asks, the same for every ray.
@@ -382,16 +371,19 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
             btRigidBody* object = b.entry->rigid.get();
             btVector3 bounds[2] = {b.min, b.max};
             for (size_t i = 0; i < count; ++i) {
+                Cast& cast = *casts[i];
                 btScalar tmin = 1;
-                if (!btRayAabb2(rays[i].from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
-                if (!RayAgainstBoxes(*object, rays[i].from, rays[i].to, *results[i]))
-                    btCollisionWorld::rayTestSingle(rays[i].fromPose, rays[i].toPose, object, object->getCollisionShape(),
-                                                    object->getWorldTransform(), *results[i]);
+                if (!btRayAabb2(cast.from, inverse, signs, bounds, tmin, 0, reach)) continue;
+                if (RayAgainstBoxes(*object, cast.from, cast.to, cast.closest)) continue;
+                const btTransform fromPose(btQuaternion::getIdentity(), cast.from);
+                const btTransform toPose(btQuaternion::getIdentity(), cast.to);
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), cast.closest);
             }
         }
         // Between worlds, as between equal hits, the earlier one stands.
         for (size_t i = 0; i < count; ++i) {
-            const OtherBodyRay& ray = *results[i];
+            const OtherBodyRay& ray = casts[i]->closest;
             if (!ray.found || (found[i] && !(ray.hit.distance < hits[i].distance))) continue;
             hits[i] = ray.hit;
             found[i] = true;
