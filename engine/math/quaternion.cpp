@@ -24,7 +24,6 @@ float WrapDegrees(double radians) {
     return f >= 360.0f ? 0.0f : f;
 }
 
-// Unit quaternion of an orthonormal basis given as its three axis columns.
 // The rotation whose columns are the orthonormal axes x, y, z. The largest of the four
 // candidates divides, which stays accurate for every rotation; from an orthonormal basis the
 // quaternion comes out unit to double precision, so it is not normalised again.

@@ -203,24 +203,16 @@ std::vector<RaycastHit> CastAll(Vector3 origin, Vector3 direction, float maxDist
 
 // The closest hit on a collider of a rigidbody other than one to pass through. Only a body's
 // own object reports a rigidbody (a collider with an object of its own, static or trigger, has
-// no owner), so the ray is tested against the bodies alone, not the whole broadphase.
+// no owner), so the ray is tested against the bodies alone, not the whole broadphase; which
+// bodies is the caller's choice (RaycastOtherBody filters them by layer and trigger first).
 struct OtherBodyRay : btCollisionWorld::RayResultCallback {
-    int layerMask;
-    bool triggers;
     const Rigidbody* ignore;
     PhysicsWorld* world;
     btVector3 from, to;
     bool found = false;
     RaycastHit hit;
-    OtherBodyRay(PhysicsWorld* w, btVector3 f, btVector3 t, int mask, bool trig, const Rigidbody* skip)
-        : layerMask(mask), triggers(trig), ignore(skip), world(w), from(f), to(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getUserIndex() != static_cast<int>(PhysicsOwner::Body) || !Accepts(object, layerMask, triggers))
-            return false;
-        const Rigidbody* body = static_cast<const PhysicsBodyEntry*>(object->getUserPointer())->body;
-        return body && body != ignore;
-    }
+    OtherBodyRay(PhysicsWorld* w, btVector3 f, btVector3 t, const Rigidbody* skip)
+        : ignore(skip), world(w), from(f), to(t) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         // The first of equally near hits stands (the bodies are tested in world order).
         if (found && !(r.m_hitFraction < m_closestHitFraction)) return m_closestHitFraction;
@@ -347,7 +339,7 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
         btVector3 reachMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), reachMax = -reachMin;
         for (size_t i = 0; i < count; ++i) {
             const btVector3 from = ToBt(origins[i]), to = ToBt(origins[i] + unit * reach);
-            casts[i].emplace(Cast{from, to, OtherBodyRay(world, from, to, mask.value, withTriggers, ignore)});
+            casts[i].emplace(Cast{from, to, OtherBodyRay(world, from, to, ignore)});
             reachMin.setMin(from);
             reachMin.setMin(to);
             reachMax.setMax(from);
@@ -366,7 +358,7 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
         }
         for (const PhysicsWorld::QueryBody& b : world->QueryBodies()) {
             if (!TestAabbAgainstAabb2(b.min, b.max, reachMin, reachMax)) continue;
-            // What the ray's needsCollision asks, the same for every ray.
+            // Bodies of the layers asked for, no triggers unless asked for, and not the ignored one.
             if ((b.group & mask.value) == 0 || (!withTriggers && b.noContact) || !b.body || b.body == ignore) continue;
             btRigidBody* object = b.entry->rigid.get();
             btVector3 bounds[2] = {b.min, b.max};
