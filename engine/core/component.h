@@ -47,6 +47,12 @@ inline constexpr int HOOK_COUNT = 6;
 using HookMask = uint32_t;
 constexpr HookMask HookBit(Hook hook) { return 1u << static_cast<unsigned>(hook); }
 
+// The contact messages from the physics, each a hook a component type may override. An object
+// whose components override none of one is not told it at all.
+enum class ContactHook : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+using ContactMask = uint32_t;
+constexpr ContactMask ContactBit(ContactHook hook) { return 1u << static_cast<unsigned>(hook); }
+
 // Maps objects of an original tree to their copies while an object is instantiated.
 class RefRemap {
 public:
@@ -71,6 +77,7 @@ struct ComponentType {
     uint32_t id = 0;                   // dense, for per-type tables
     const std::type_info* info = nullptr;
     HookMask hooks = 0;                // per-frame hooks the type overrides
+    ContactMask contacts = 0;          // contact messages the type overrides
     // A copy of the component for a new object, or nullptr when the type cannot be copied.
     Component* (*clone)(const Component&) = nullptr;
     // Points the Ref fields of a copied component that reach into the original tree at the copy.
@@ -205,6 +212,12 @@ ENGINE_DETAIL_OVERRIDES(FixedUpdate)
 ENGINE_DETAIL_OVERRIDES(OnGUI)
 ENGINE_DETAIL_OVERRIDES(OnPreRender)
 ENGINE_DETAIL_OVERRIDES(OnPostRender)
+ENGINE_DETAIL_OVERRIDES(OnTriggerEnter)
+ENGINE_DETAIL_OVERRIDES(OnTriggerStay)
+ENGINE_DETAIL_OVERRIDES(OnTriggerExit)
+ENGINE_DETAIL_OVERRIDES(OnCollisionEnter)
+ENGINE_DETAIL_OVERRIDES(OnCollisionStay)
+ENGINE_DETAIL_OVERRIDES(OnCollisionExit)
 #undef ENGINE_DETAIL_OVERRIDES
 
 template <class T>
@@ -216,6 +229,18 @@ constexpr HookMask HookMaskOf() {
     if (OverridesOnGUI<T>()) mask |= HookBit(Hook::GUI);
     if (OverridesOnPreRender<T>()) mask |= HookBit(Hook::PreRender);
     if (OverridesOnPostRender<T>()) mask |= HookBit(Hook::PostRender);
+    return mask;
+}
+
+template <class T>
+constexpr ContactMask ContactMaskOf() {
+    ContactMask mask = 0;
+    if (OverridesOnTriggerEnter<T>()) mask |= ContactBit(ContactHook::TriggerEnter);
+    if (OverridesOnTriggerStay<T>()) mask |= ContactBit(ContactHook::TriggerStay);
+    if (OverridesOnTriggerExit<T>()) mask |= ContactBit(ContactHook::TriggerExit);
+    if (OverridesOnCollisionEnter<T>()) mask |= ContactBit(ContactHook::CollisionEnter);
+    if (OverridesOnCollisionStay<T>()) mask |= ContactBit(ContactHook::CollisionStay);
+    if (OverridesOnCollisionExit<T>()) mask |= ContactBit(ContactHook::CollisionExit);
     return mask;
 }
 
@@ -274,6 +299,7 @@ const ComponentType& ComponentTypeOf() {
         t.info = &typeid(T);
         t.id = detail::NextComponentTypeId();
         t.hooks = detail::HookMaskOf<T>();
+        t.contacts = detail::ContactMaskOf<T>();
         t.clone = &detail::CloneComponent<T>;
         t.remapRefs = &detail::RemapComponentRefs<T>;
         return t;

@@ -403,8 +403,9 @@ void Runtime::FlushDestroys() {
         std::erase_if(delayedCalls_, [](const DelayedCall& call) { return call.target->deleting_; });
 
         for (Component* c : dyingComponents) {
-            auto& owned = c->gameObject_->components_;
-            std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            SceneObject& owner = *c->gameObject_;
+            std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            owner.RefreshContactHooks();
         }
         // Every object of the batch has deleting_ set. Roots and children of surviving parents are
         // taken off their lists in one pass per list, so a batch costs time in proportion to its

@@ -137,6 +137,7 @@ void ComponentLifecycle::DeleteDormantComponent(Component& component) {
     component.MarkDead();
     detail::NoteSceneChange();
     std::erase_if(object.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    object.RefreshContactHooks();
 }
 
 // ---- SceneObject --------------------------------------------------------------------------------
@@ -177,6 +178,11 @@ std::vector<Component*> SceneObject::Components() const {
     return out;
 }
 
+void SceneObject::RefreshContactHooks() {
+    contactHooks_ = 0;
+    for (const auto& c : components_) contactHooks_ |= c->type_->contacts;
+}
+
 void SceneObject::VisitTree(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const {
     Walk(const_cast<SceneObject&>(*this), includeInactive, visit);
 }
@@ -190,6 +196,7 @@ Component* SceneObject::Attach(Component* component, const ComponentType& type) 
     component->gameObject_ = this;
     component->type_ = &type;
     components_.emplace_back(component);
+    contactHooks_ |= type.contacts;
     detail::NoteSceneChange();
     if (!Alive()) {
         // Added to an object already on its way out: it goes with the object.
@@ -235,13 +242,17 @@ namespace {
 
 // The components of an object that may receive a contact, held by handle while they are told
 // (a hook may destroy its own or another component of the object): alive, on a live object
-// active in the hierarchy. Up to eight without allocating, as contacts come every step.
+// active in the hierarchy, and of a type that overrides the hook (`wanted`; every component
+// when it is ALL). Up to eight without allocating, as contacts come every step.
 class ContactTargets {
 public:
-    ContactTargets(const SceneObject& object, const std::vector<std::unique_ptr<Component>>& components) {
+    static constexpr ContactMask ALL = ~ContactMask{0};
+
+    ContactTargets(const SceneObject& object, const std::vector<std::unique_ptr<Component>>& components,
+                   ContactMask wanted) {
         if (!object.Alive() || !object.activeInHierarchy()) return;
         for (const auto& c : components) {
-            if (!c->Alive()) continue;
+            if (!c->Alive() || (wanted != ALL && (c->Type().contacts & wanted) == 0)) continue;
             if (count_ < SMALL) small_[count_] = Ref<Component>(c.get());
             else more_.emplace_back(c.get());
             ++count_;
@@ -259,8 +270,10 @@ private:
 };
 
 template <class F>
-void SendContact(const SceneObject& object, const std::vector<std::unique_ptr<Component>>& components, F&& send) {
-    ContactTargets(object, components).ForEach([&](const Ref<Component>& ref) {
+void SendContact(const SceneObject& object, const std::vector<std::unique_ptr<Component>>& components,
+                 ContactHook hook, F&& send) {
+    if (!object.HasContactListener(hook)) return;
+    ContactTargets(object, components, ContactBit(hook)).ForEach([&](const Ref<Component>& ref) {
         Component* c = ref.Get();
         if (c && object.activeInHierarchy()) send(*c);
     });
@@ -269,26 +282,26 @@ void SendContact(const SceneObject& object, const std::vector<std::unique_ptr<Co
 }  // namespace
 
 void SceneObject::SendTriggerEnter(Collider& other) {
-    SendContact(*this, components_, [&](Component& c) { c.OnTriggerEnter(other); });
+    SendContact(*this, components_, ContactHook::TriggerEnter, [&](Component& c) { c.OnTriggerEnter(other); });
 }
 void SceneObject::SendTriggerStay(Collider& other) {
-    SendContact(*this, components_, [&](Component& c) { c.OnTriggerStay(other); });
+    SendContact(*this, components_, ContactHook::TriggerStay, [&](Component& c) { c.OnTriggerStay(other); });
 }
 void SceneObject::SendTriggerExit(Collider& other) {
-    SendContact(*this, components_, [&](Component& c) { c.OnTriggerExit(other); });
+    SendContact(*this, components_, ContactHook::TriggerExit, [&](Component& c) { c.OnTriggerExit(other); });
 }
 void SceneObject::SendCollisionEnter(const Collision& collision) {
-    SendContact(*this, components_, [&](Component& c) { c.OnCollisionEnter(collision); });
+    SendContact(*this, components_, ContactHook::CollisionEnter, [&](Component& c) { c.OnCollisionEnter(collision); });
 }
 void SceneObject::SendCollisionStay(const Collision& collision) {
-    SendContact(*this, components_, [&](Component& c) { c.OnCollisionStay(collision); });
+    SendContact(*this, components_, ContactHook::CollisionStay, [&](Component& c) { c.OnCollisionStay(collision); });
 }
 void SceneObject::SendCollisionExit(const Collision& collision) {
-    SendContact(*this, components_, [&](Component& c) { c.OnCollisionExit(collision); });
+    SendContact(*this, components_, ContactHook::CollisionExit, [&](Component& c) { c.OnCollisionExit(collision); });
 }
 
 void SceneObject::SendBecameVisible(bool visible) {
-    ContactTargets(*this, components_).ForEach([&](const Ref<Component>& ref) {
+    ContactTargets(*this, components_, ContactTargets::ALL).ForEach([&](const Ref<Component>& ref) {
         Component* c = ref.Get();
         if (!c || !c->isActiveAndEnabled()) return;
         if (visible) c->OnBecameVisible();

@@ -83,7 +83,8 @@ public:
     // Components are collected first, so a hook may add or destroy objects safely.
     void BroadcastHook(Hook hook);
     // Contacts (from the physics layer) to every component of this object that is alive, on an
-    // active object; disabled components included.
+    // active object; disabled components included. Only components whose type overrides the
+    // hook are called (the others would do nothing).
     void SendTriggerEnter(Collider& other);
     void SendTriggerStay(Collider& other);
     void SendTriggerExit(Collider& other);
@@ -92,6 +93,9 @@ public:
     void SendCollisionExit(const Collision& collision);
     // Visibility (from the renderer) to the enabled components of this object.
     void SendBecameVisible(bool visible);
+    // Whether a component of this object (alive or not yet flushed) overrides the contact hook:
+    // when none does, the message need not be made.
+    bool HasContactListener(ContactHook hook) const { return (contactHooks_ & ContactBit(hook)) != 0; }
 
 private:
     friend class Scene;
@@ -106,6 +110,8 @@ private:
     // Takes ownership, sets the engine state and runs the lifecycle the object's state asks for.
     Component* Attach(Component* component, const ComponentType& type);
     template <class T> T* FindOwn() const;
+    // Works contactHooks_ out again after components left the list.
+    void RefreshContactHooks();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -118,6 +124,7 @@ private:
     Transform* transform_ = nullptr;  // also components_[0]
     std::vector<std::unique_ptr<Component>> components_;
     size_t sceneIndex_ = 0;           // position in the scene's object list
+    ContactMask contactHooks_ = 0;    // the contact hooks the types of components_ override
 };
 
 // ---- templates ------------------------------------------------------------------------------

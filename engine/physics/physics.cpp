@@ -190,7 +190,7 @@ std::vector<RaycastHit> CastAll(Vector3 origin, Vector3 direction, float maxDist
     const Vector3 unit = direction / length;
     const float reach = std::min(maxDistance, 1e6f);
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery();
+        world->SyncForQuery(mask.value);
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
         RefreshAlong(*world, from, to, 0, mask.value);
         AllRays rays(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
@@ -322,7 +322,7 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
     const float reach = std::min(maxDistance, 1e6f);
     const bool withTriggers = triggers == QueryTriggerInteraction::Collide;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery();
+        world->SyncForQuery(mask.value);
         // Each ray with its closest hit so far (a handful, on the stack unless there are many),
         // and the box around all the rays: a body outside that box meets none of them.
         struct Cast {
@@ -405,7 +405,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, Laye
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery();
+        world->SyncForQuery(mask.value);
         RefreshAlong(*world, ToBt(center), ToBt(center), radius, mask.value);
         Overlaps overlaps(world, &probe, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().contactTest(&probe, overlaps);
@@ -441,7 +441,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     bool any = false;
     btSphereShape sphere(radius);
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery();
+        world->SyncForQuery(mask.value);
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
         RefreshAlong(*world, from, to, radius, mask.value);
         Sweep sweep(from, to, mask.value, triggers == QueryTriggerInteraction::Collide);

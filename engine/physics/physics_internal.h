@@ -127,16 +127,22 @@ public:
     void AddVehicle(PhysicsVehicleEntry& vehicle);
     void RemoveVehicle(PhysicsVehicleEntry& vehicle);
 
-    // Takes up structure changes and Transforms moved by code. Before a step the bodies' bounding
-    // boxes are left to the step itself (it updates every moving body's).
-    void Sync(bool beforeStep = false);
-    // Sync before a query (a ray, a sweep, an overlap): returns at once while nothing changed an
-    // entry and no Transform anywhere has moved since the last whole look. Authored body values
-    // (mass, drag) and the kinematic flag change nothing a query finds; the next Sync or step
-    // takes them up.
-    void SyncForQuery() {
-        if (placementsSeen_ && !structureDirty_ && Transform::AnyChangeCount() == placementsAt_) return;
-        Sync();
+    // Every layer, as a mask of query layers or broadphase groups.
+    static constexpr uint32_t ALL_LAYERS = ~0u;
+    // Takes up structure changes and Transforms moved by code: of the bodies and colliders on
+    // the given layers only (the others stay pending until a look that covers them; the step
+    // looks at every layer). Before a step the bodies' bounding boxes are left to the step itself
+    // (it updates every moving body's).
+    void Sync(bool beforeStep = false, uint32_t layers = ALL_LAYERS);
+    // Sync before a query (a ray, a sweep, an overlap) that can only meet objects on the layers
+    // of its mask: takes up the objects of those layers alone, and returns at once while nothing
+    // changed an entry and no Transform anywhere has moved since a look covered them all.
+    // Authored body values (mass, drag) and the kinematic flag change nothing a query finds; the
+    // next Sync or step takes them up.
+    void SyncForQuery(int layerMask = -1) {
+        const uint32_t layers = static_cast<uint32_t>(layerMask);
+        if ((layers & ~seenLayers_) == 0 && !structureDirty_ && Transform::AnyChangeCount() == placementsAt_) return;
+        Sync(false, layers);
     }
     // Brings up the broadphase boxes of bodies moved by code whose box at their new place meets
     // the box from min to max and whose layer is in the mask: what a world query there relies on.
@@ -179,6 +185,8 @@ private:
     void CheckFinite(PhysicsBodyEntry& entry);
     void ApplyBodyValues(PhysicsBodyEntry& entry);
     void WriteTransform(PhysicsBodyEntry& entry, Vector3 position, Quaternion rotation);
+    // Takes up a body's Transform when code moved it since the physics last wrote or saw it.
+    void TakeUpMove(PhysicsBodyEntry& entry, bool beforeStep);
 
     // Pairs form only between layers the matrix lets collide, and never between two static
     // objects (walls standing on the ground have nothing to tell each other).
@@ -207,15 +215,18 @@ private:
     bool stepped_ = false;       // a step ran since the last dispatch
     bool structureDirty_ = true;
     bool dispatching_ = false;
-    // Whether the last Sync looked at every placement and nothing changed an entry since, and
-    // Transform::AnyChangeCount() after that look.
-    bool placementsSeen_ = false;
+    // The layers whose bodies and colliders the looks since Transform::AnyChangeCount() read
+    // placementsAt_ have all seen, while nothing changed an entry (0: look again).
+    uint32_t seenLayers_ = 0;
     uint64_t placementsAt_ = 0;
-    // Whether the last look at the colliders with own objects saw them all and nothing changed
-    // that set since, and Transform::WatchedChangeCount() after it: their transforms are watched,
-    // so while the count reads the same none of them has moved.
-    bool collidersSeen_ = false;
+    // The same for the colliders with own objects, against Transform::WatchedChangeCount(): their
+    // transforms are watched, so while the count reads collidersAt_ none of them has moved.
+    uint32_t collidersSeenLayers_ = 0;
     uint64_t collidersAt_ = 0;
+    // The broadphase groups of the bodies (a superset after a body leaves): a query whose layers
+    // miss all of them has no body to look at.
+    uint32_t bodyGroups_ = 0;
+    uint64_t colliderRemovals_ = 0;  // colliders taken out so far
     uint64_t nextSerial_ = 1;
 };
 

@@ -159,8 +159,8 @@ PhysicsColliderEntry* PhysicsWorld::ColliderOf(const btCollisionObject* object, 
 }
 
 void PhysicsWorld::AddCollider(PhysicsCollider& collider) {
-    placementsSeen_ = false;
-    collidersSeen_ = false;
+    seenLayers_ = 0;
+    collidersSeenLayers_ = 0;
     if (colliders_.count(&collider)) return;
     auto entry = std::make_unique<PhysicsColliderEntry>();
     entry->collider = &collider;
@@ -226,11 +226,12 @@ void PhysicsWorld::SendExits(PhysicsColliderEntry& leaving) {
 }
 
 void PhysicsWorld::RemoveCollider(PhysicsCollider& collider) {
-    placementsSeen_ = false;
-    collidersSeen_ = false;
+    seenLayers_ = 0;
+    collidersSeenLayers_ = 0;
     auto it = colliders_.find(&collider);
     if (it == colliders_.end()) return;
     PhysicsColliderEntry* entry = it->second.get();
+    ++colliderRemovals_;
     SendExits(*entry);
     RemoveOwnObject(*entry);
     if (entry->owner) {
@@ -247,8 +248,8 @@ void PhysicsWorld::RemoveCollider(PhysicsCollider& collider) {
 }
 
 void PhysicsWorld::RefreshCollider(PhysicsCollider& collider) {
-    placementsSeen_ = false;
-    collidersSeen_ = false;
+    seenLayers_ = 0;
+    collidersSeenLayers_ = 0;
     auto it = colliders_.find(&collider);
     if (it == colliders_.end()) return;
     PhysicsColliderEntry* entry = it->second.get();
@@ -267,7 +268,7 @@ void PhysicsWorld::RefreshCollider(PhysicsCollider& collider) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     queryBodiesValid_ = false;
     if (bodies_.count(&body)) return;
     auto entry = std::make_unique<PhysicsBodyEntry>();
@@ -285,7 +286,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     queryBodiesValid_ = false;
     auto it = bodies_.find(&body);
     if (it == bodies_.end()) return;
@@ -303,6 +304,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     std::erase(bodyOrder_, entry);
     std::erase(staleBoxes_, entry);
     bodies_.erase(it);
+    bodyGroups_ = 0;
+    for (const PhysicsBodyEntry* other : bodyOrder_) bodyGroups_ |= static_cast<uint32_t>(other->group);
     for (PhysicsColliderEntry* c : colliderOrder_) c->needsResolve = true;
     structureDirty_ = true;
 }
@@ -402,8 +405,8 @@ void PhysicsWorld::BuildShape(PhysicsColliderEntry& entry) {
 }
 
 void PhysicsWorld::ResolveOwners() {
-    placementsSeen_ = false;
-    collidersSeen_ = false;
+    seenLayers_ = 0;
+    collidersSeenLayers_ = 0;
     for (PhysicsColliderEntry* entry : colliderOrder_) {
         if (!entry->needsResolve) continue;
         entry->needsResolve = false;
@@ -448,7 +451,7 @@ void PhysicsWorld::ResolveOwners() {
 }
 
 void PhysicsWorld::PlaceOwnObject(PhysicsColliderEntry& entry, bool add) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     PhysicsCollider& c = *entry.collider;
     const Transform& t = c.transform();
     const Vector3 position = t.position();
@@ -473,7 +476,7 @@ void PhysicsWorld::PlaceOwnObject(PhysicsColliderEntry& entry, bool add) {
         entry.group = static_cast<int>(1u << layer);
         entry.mask = Physics::CollisionMaskOf(layer);
         world_->addCollisionObject(entry.object.get(), entry.group, entry.mask);
-        collidersSeen_ = false;
+        collidersSeenLayers_ = 0;
         if (!entry.watching) {
             entry.transform->AddWatcher();
             entry.watching = true;
@@ -487,8 +490,8 @@ void PhysicsWorld::PlaceOwnObject(PhysicsColliderEntry& entry, bool add) {
 }
 
 void PhysicsWorld::RemoveOwnObject(PhysicsColliderEntry& entry) {
-    placementsSeen_ = false;
-    collidersSeen_ = false;
+    seenLayers_ = 0;
+    collidersSeenLayers_ = 0;
     if (entry.watching) {
         entry.transform->RemoveWatcher();
         entry.watching = false;
@@ -499,7 +502,7 @@ void PhysicsWorld::RemoveOwnObject(PhysicsColliderEntry& entry) {
 }
 
 void PhysicsWorld::RebuildBody(PhysicsBodyEntry& entry) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     queryBodiesValid_ = false;
     entry.shapeDirty = false;
     entry.staleBoxKnown = false;
@@ -587,6 +590,7 @@ void PhysicsWorld::RebuildBody(PhysicsBodyEntry& entry) {
         entry.mask = Physics::CollisionMaskOf(layer);
     }
     world_->addRigidBody(entry.rigid.get(), entry.group, entry.mask);
+    bodyGroups_ |= static_cast<uint32_t>(entry.group);
     entry.builtMass = std::nanf("");  // values applied below, whatever they are
     ApplyBodyValues(entry);
     entry.previousPosition = entry.currentPosition = objectPosition;
@@ -627,7 +631,7 @@ void PhysicsWorld::ApplyBodyValues(PhysicsBodyEntry& entry) {
 }
 
 void PhysicsWorld::SetKinematic(PhysicsBodyEntry& entry, bool kinematic) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     queryBodiesValid_ = false;
     // A body not built yet is built with the flag.
     if (!entry.rigid || entry.kinematic == kinematic) {
@@ -664,93 +668,104 @@ void PhysicsWorld::SetKinematic(PhysicsBodyEntry& entry, bool kinematic) {
 // ---- stepping -----------------------------------------------------------------------------------
 
 void PhysicsWorld::WriteTransform(PhysicsBodyEntry& entry, Vector3 position, Quaternion rotation) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     Transform& t = entry.body->transform();
     t.SetPositionAndRotation(position, rotation);
     // Read back: a parent's transform may round the values.
     entry.writtenPosition = t.position();
     entry.writtenRotation = t.rotation();
     entry.written = true;
+    // What the physics wrote is what a look would find: seen.
+    entry.seenChanges = t.changeCount();
+    entry.seen = true;
 }
 
-void PhysicsWorld::Sync(bool beforeStep) {
+void PhysicsWorld::TakeUpMove(PhysicsBodyEntry& entry, bool beforeStep) {
+    const Transform& t = *entry.transform;
+    // The change count moves with every change of the world placement: while it reads the same,
+    // the Transform is as last seen (or as the physics wrote it) and there is nothing to compare.
+    if (entry.written && entry.seen && t.changeCount() == entry.seenChanges) return;
+    entry.seenChanges = t.changeCount();
+    entry.seen = true;
+    const Vector3 position = t.position();
+    const Quaternion rotation = t.rotation();
+    if (entry.written && position == entry.writtenPosition && rotation == entry.writtenRotation) return;
+    if (!Finite(position) || !Finite(rotation)) {
+        Log::ErrorFormat(LOG, "{0}: the Transform was set to a value that is not finite; the body stays", entry.body->name());
+        WriteTransform(entry, entry.currentPosition, entry.currentRotation);
+        return;
+    }
+    // Moved by code: a kinematic body moves there within the next step (Bullet derives its
+    // velocity from the move); any other body jumps there.
+    const btTransform pose(ToBt(rotation), ToBt(t.TransformPoint(entry.centerOfMass)));
+    entry.rigid->setWorldTransform(pose);
+    queryBodiesValid_ = false;
+    if (!entry.kinematic) {
+        entry.rigid->setInterpolationWorldTransform(pose);
+        entry.rigid->activate(true);
+        entry.previousPosition = position;
+        entry.previousRotation = rotation;
+    }
+    entry.currentPosition = position;
+    entry.currentRotation = rotation;
+    entry.writtenPosition = position;
+    entry.writtenRotation = rotation;
+    entry.written = true;
+    // The box in the broadphase waits: the step brings up every box, and a query first brings up
+    // the boxes of the moved bodies it may meet. Cars moved along their lanes every frame would
+    // otherwise be re-filed in the broadphase at every query.
+    entry.staleBoxKnown = false;
+    if (!beforeStep && !entry.aabbStale) {
+        entry.aabbStale = true;
+        staleBoxes_.push_back(&entry);
+    }
+}
+
+void PhysicsWorld::Sync(bool beforeStep, uint32_t layers) {
     if (structureDirty_) {
         structureDirty_ = false;
         ResolveOwners();
     }
     for (PhysicsBodyEntry* entry : bodyOrder_)
         if (entry->shapeDirty || !entry->rigid) RebuildBody(*entry);
-    // After a whole look at the placements, while no transform anywhere has moved and nothing
-    // here changed the entries, every body and collider is as last seen: nothing to compare.
-    bool look = !placementsSeen_ || Transform::AnyChangeCount() != placementsAt_;
-    placementsSeen_ = true;  // cleared again by anything below that changes an entry
-    for (PhysicsBodyEntry* entry : bodyOrder_) {
-        if (entry->body->isKinematic != entry->kinematic) SetKinematic(*entry, entry->body->isKinematic);
-        ApplyBodyValues(*entry);
-        if (!placementsSeen_) look = true;
-        if (!look) continue;
-        const Transform& t = *entry->transform;
-        // The change count moves with every change of the world placement: while it reads the
-        // same, the Transform is as last seen and there is nothing to compare.
-        if (entry->written && entry->seen && t.changeCount() == entry->seenChanges) continue;
-        entry->seenChanges = t.changeCount();
-        entry->seen = true;
-        const Vector3 position = t.position();
-        const Quaternion rotation = t.rotation();
-        if (entry->written && position == entry->writtenPosition && rotation == entry->writtenRotation) continue;
-        if (!Finite(position) || !Finite(rotation)) {
-            Log::ErrorFormat(LOG, "{0}: the Transform was set to a value that is not finite; the body stays", entry->body->name());
-            WriteTransform(*entry, entry->currentPosition, entry->currentRotation);
-            continue;
-        }
-        // Moved by code: a kinematic body moves there within the next step (Bullet derives its
-        // velocity from the move); any other body jumps there.
-        const btTransform pose(ToBt(rotation), ToBt(t.TransformPoint(entry->centerOfMass)));
-        entry->rigid->setWorldTransform(pose);
-        queryBodiesValid_ = false;
-        if (!entry->kinematic) {
-            entry->rigid->setInterpolationWorldTransform(pose);
-            entry->rigid->activate(true);
-            entry->previousPosition = position;
-            entry->previousRotation = rotation;
-        }
-        entry->currentPosition = position;
-        entry->currentRotation = rotation;
-        entry->writtenPosition = position;
-        entry->writtenRotation = rotation;
-        entry->written = true;
-        // The box in the broadphase waits: the step brings up every box, and a query first
-        // brings up the boxes of the moved bodies it may meet. Cars moved along their lanes every
-        // frame would otherwise be re-filed in the broadphase at every query.
-        entry->staleBoxKnown = false;
-        if (!beforeStep && !entry->aabbStale) {
-            entry->aabbStale = true;
-            staleBoxes_.push_back(entry);
+    // After looks that covered these layers, while no transform anywhere has moved and nothing
+    // here changed the entries, every body and collider on them is as last seen: nothing to
+    // compare. What the looks since the last change saw, this one included, stands until then.
+    const bool unchanged = Transform::AnyChangeCount() == placementsAt_;
+    bool look = !unchanged || (layers & ~seenLayers_) != 0;
+    seenLayers_ = (unchanged ? seenLayers_ : 0) | layers;  // cleared again by anything below that changes an entry
+    if ((layers & bodyGroups_) != 0) {
+        for (PhysicsBodyEntry* entry : bodyOrder_) {
+            // A body off these layers waits, with all it has pending, for a look that covers it.
+            if ((static_cast<uint32_t>(entry->group) & layers) == 0) continue;
+            if (entry->body->isKinematic != entry->kinematic) SetKinematic(*entry, entry->body->isKinematic);
+            ApplyBodyValues(*entry);
+            if (seenLayers_ == 0) look = true;
+            if (look) TakeUpMove(*entry, beforeStep);
         }
     }
     if (!look) return;
     // Static colliders and triggers follow their Transforms; while none of their watched
-    // Transforms has changed since the last whole look, there is nothing to compare.
-    if (collidersSeen_ && Transform::WatchedChangeCount() == collidersAt_) {
-        placementsAt_ = Transform::AnyChangeCount();
-        return;
+    // Transforms has changed since looks that covered these layers, there is nothing to compare.
+    const bool collidersUnchanged = Transform::WatchedChangeCount() == collidersAt_;
+    if (!collidersUnchanged || (layers & ~collidersSeenLayers_) != 0) {
+        for (PhysicsColliderEntry* entry : colliderOrder_) {
+            if (!entry->object || (static_cast<uint32_t>(entry->group) & layers) == 0) continue;
+            const Transform& t = *entry->transform;
+            if (entry->seen && t.changeCount() == entry->seenChanges) continue;
+            entry->seenChanges = t.changeCount();
+            entry->seen = true;
+            if (t.position() == entry->lastPosition && t.rotation() == entry->lastRotation) continue;
+            PlaceOwnObject(*entry, false);
+        }
+        collidersSeenLayers_ = (collidersUnchanged ? collidersSeenLayers_ : 0) | layers;
+        collidersAt_ = Transform::WatchedChangeCount();
     }
-    for (PhysicsColliderEntry* entry : colliderOrder_) {
-        if (!entry->object) continue;
-        const Transform& t = *entry->transform;
-        if (entry->seen && t.changeCount() == entry->seenChanges) continue;
-        entry->seenChanges = t.changeCount();
-        entry->seen = true;
-        if (t.position() == entry->lastPosition && t.rotation() == entry->lastRotation) continue;
-        PlaceOwnObject(*entry, false);
-    }
-    collidersSeen_ = true;
-    collidersAt_ = Transform::WatchedChangeCount();
     placementsAt_ = Transform::AnyChangeCount();
 }
 
 void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     const btTransform& pose = entry.rigid->getWorldTransform();
     if (Finite(pose.getOrigin()) && Finite(entry.rigid->getLinearVelocity()) &&
         Finite(entry.rigid->getAngularVelocity()) && std::isfinite(pose.getRotation().w()))
@@ -811,8 +826,8 @@ void PhysicsWorld::RefreshBoxesFor(const btVector3& min, const btVector3& max, i
             entry->aabbStale = false;
             return true;
         }
-        const btBroadphaseProxy* proxy = entry->rigid->getBroadphaseHandle();
-        if (proxy && (proxy->m_collisionFilterGroup & layerMask) == 0) return false;
+        // Its broadphase group (the body is filed with it).
+        if ((entry->group & layerMask) == 0) return false;
         btVector3 boxMin, boxMax;
         CurrentBox(*entry, boxMin, boxMax);
         if (!TestAabbAgainstAabb2(boxMin, boxMax, min, max)) return false;
@@ -823,7 +838,7 @@ void PhysicsWorld::RefreshBoxesFor(const btVector3& min, const btVector3& max, i
 }
 
 void PhysicsWorld::Step(float dt) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     Sync(true);
     // A step brings up every body's box.
     if (dt > 0) {
@@ -850,9 +865,12 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::Interpolate(float alpha) {
-    placementsSeen_ = false;
+    seenLayers_ = 0;
     for (PhysicsBodyEntry* entry : bodyOrder_) {
         if (entry->kinematic || !entry->rigid || !entry->body->interpolate) continue;
+        // A move by code since the body was last written (a look on other layers left it
+        // pending) is taken up first, as a look would: the blend then starts where it was moved.
+        TakeUpMove(*entry, false);
         const Vector3 p = Vector3::LerpUnclamped(entry->previousPosition, entry->currentPosition, alpha);
         // The normalised blend turns along the same arc as a spherical one, only not at an even
         // rate; over the little a body turns in one step the two differ by far less than a
@@ -926,7 +944,11 @@ void PhysicsWorld::DispatchContacts() {
 
     // An event whose collider left the world in the meantime (its exits went out as it left) is
     // dropped; entries are only looked at once they are known to be still here.
+    // Every entry of a pair is in the world as the lists are made (an entry that leaves takes
+    // its pairs along): while none has left since, all still are.
+    const uint64_t removalsBefore = colliderRemovals_;
     auto stillHere = [&](PhysicsColliderEntry* entry, PhysicsCollider* collider) {
+        if (colliderRemovals_ == removalsBefore) return true;
         auto it = colliders_.find(collider);
         return it != colliders_.end() && it->second.get() == entry;
     };
@@ -935,11 +957,25 @@ void PhysicsWorld::DispatchContacts() {
         PhysicsCollider* cb = e.cb;
         if (!stillHere(e.pair.a, ca) || !stillHere(e.pair.b, cb)) continue;
         if (e.kind != Event::Exit && (!ca->Alive() || !cb->Alive())) continue;
+        const ContactHook hook =
+            e.pair.trigger ? (e.kind == Event::Enter  ? ContactHook::TriggerEnter
+                              : e.kind == Event::Stay ? ContactHook::TriggerStay
+                                                      : ContactHook::TriggerExit)
+                           : (e.kind == Event::Enter  ? ContactHook::CollisionEnter
+                              : e.kind == Event::Stay ? ContactHook::CollisionStay
+                                                      : ContactHook::CollisionExit);
         auto send = [&](Collider& self, Collider& other, Vector3 normal, Vector3 relative) {
             // The collider's object, and its body's object when that is another one.
-            Ref<SceneObject> objects[2] = {Ref<SceneObject>(&self.gameObject()), {}};
-            if (Rigidbody* body = AttachedRigidbody(self); body && &body->gameObject() != &self.gameObject())
-                objects[1] = Ref<SceneObject>(&body->gameObject());
+            SceneObject* own = &self.gameObject();
+            SceneObject* bodyObject = nullptr;
+            if (Rigidbody* body = AttachedRigidbody(self); body && &body->gameObject() != own)
+                bodyObject = &body->gameObject();
+            // Neither has a component that takes the message: nothing to make or tell. (When
+            // one has, each object is asked again as it is told: the first one told may add
+            // a listener to the second.)
+            if (!own->HasContactListener(hook) && !(bodyObject && bodyObject->HasContactListener(hook))) return;
+            Ref<SceneObject> objects[2] = {Ref<SceneObject>(own), {}};
+            if (bodyObject) objects[1] = Ref<SceneObject>(bodyObject);
             // A trigger is told only the other collider: the collision record is for contacts.
             Collision collision;
             if (!e.pair.trigger)
