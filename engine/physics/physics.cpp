@@ -289,7 +289,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     const float reach = std::min(maxDistance, 1e6f);
     bool any = false;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery();
+        world->SyncForQuery(mask.value);
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
         RefreshAlong(*world, from, to, 0, mask.value);
         ClosestRay ray(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
@@ -322,7 +322,7 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
     const float reach = std::min(maxDistance, 1e6f);
     const bool withTriggers = triggers == QueryTriggerInteraction::Collide;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery(mask.value);
+        world->SyncForQuery();
         // Each ray with its closest hit so far (a handful, on the stack unless there are many),
         // and the box around all the rays: a body outside that box meets none of them.
         struct Cast {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,6 +46,32 @@ public:
         if (!c.contacts.empty()) lastNormal = c.contacts.front().normal;
     }
     void OnCollisionExit(const engine::Collision&) override { ++collisionExits; }
+};
+
+// Counts trigger stays through a base type's override.
+class StayCounterBase : public engine::Component {
+public:
+    int stays = 0;
+    void OnTriggerStay(Collider&) override { ++stays; }
+};
+class StayCounter : public StayCounterBase {};
+
+// At its first trigger stay, gives the parent object a StayCounter.
+class GivesParentAStayCounter : public engine::Component {
+public:
+    int stays = 0;
+    StayCounter* given = nullptr;
+    void OnTriggerStay(Collider&) override {
+        ++stays;
+        if (!given) given = transform().parent()->gameObject().AddComponent<StayCounter>();
+    }
+};
+
+// Counts the physics steps.
+class StepCounter : public engine::Component {
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
 };
 
 // Moves its object through the Transform by a fixed step each physics step.
@@ -340,6 +367,114 @@ TEST_F(PhysicsTest, QueriesSeeEveryMoveMadeSinceTheLastQuery) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
     mover->SetActive(false);
     EXPECT_FALSE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Right(), hit, 50, nullptr));
+}
+
+TEST_F(PhysicsTest, AQueryOnOtherLayersLeavesNoMoveUnseen) {
+    // A wall on layer 9; on layer 8 a kinematic body and a trigger, moved by code. A ray for
+    // layer 9 alone passes them by; every later query for them, and the step, finds them where
+    // they were moved.
+    constexpr int WALLS = 1 << 9, CARS = 1 << 8;
+    Box("Wall", {0, 0, 8}, {4, 4, 0.2f}, false, 9);
+    SceneObject* car = Box("Car", {10, 0, 0}, {1, 1, 1}, true, 8);
+    auto* body = car->GetComponent<Rigidbody>();
+    body->isKinematic = true;
+    SceneObject* zone = Box("Zone", {-10, 0, 0}, {1, 1, 1}, false, 8);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    runtime.RunFrame();
+    const Collider* carCollider = car->GetComponent<BoxCollider>();
+    engine::RaycastHit hit;
+    auto forward = [&](int mask, engine::QueryTriggerInteraction triggers) {
+        return Physics::Raycast({0, 0, 0}, Vector3::Forward(), hit, 50, engine::LayerMask(mask), triggers)
+                   ? hit.distance
+                   : -1.0f;
+    };
+    const auto ignore = engine::QueryTriggerInteraction::Ignore;
+    const auto collide = engine::QueryTriggerInteraction::Collide;
+    struct Then {
+        const char* label;
+        std::function<void(float z)> check;  // the car was moved to (0, 0, z)
+    };
+    const Then thens[] = {
+        {"a ray for every layer", [&](float z) { EXPECT_NEAR(forward(~0, ignore), z - 0.5f, 1e-3f); }},
+        {"a ray for its layer", [&](float z) { EXPECT_NEAR(forward(CARS, ignore), z - 0.5f, 1e-3f); }},
+        {"a ray to another body",
+         [&](float z) {
+             ASSERT_TRUE(Physics::RaycastOtherBody({0, 0, 0}, Vector3::Forward(), hit, 50, nullptr));
+             EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f);
+         }},
+        {"an overlap",
+         [&](float z) {
+             const std::vector<Collider*> near = Physics::OverlapSphere({0, 0, z}, 0.25f);
+             ASSERT_EQ(near.size(), 1u);
+             EXPECT_EQ(near[0], carCollider);
+         }},
+        {"a step",
+         [&](float z) {
+             runtime.RunFrames(2);  // at least one step
+             EXPECT_NEAR(body->position().z, z, 1e-5f);
+             EXPECT_NEAR(forward(WALLS | CARS, ignore), z - 0.5f, 1e-3f);
+         }},
+    };
+    float z = 2;
+    for (const Then& then : thens) {
+        SCOPED_TRACE(then.label);
+        car->transform().SetPosition({0, 0, z});
+        zone->transform().SetPosition({0, 0, z / 2});
+        EXPECT_NEAR(forward(WALLS, collide), 7.9f, 1e-3f);  // the wall alone
+        then.check(z);
+        EXPECT_NEAR(forward(CARS, collide), z / 2 - 0.5f, 1e-3f);  // the trigger, where it was moved
+        EXPECT_NEAR(forward(WALLS, collide), 7.9f, 1e-3f);
+        z += 0.5f;
+    }
+}
+
+TEST_F(PhysicsTest, ABodyMovedByCodeStaysMovedThroughFramesWithoutAStep) {
+    // A free body at rest, moved through its Transform before frames of which some run no
+    // physics step (60 frames a second over 50 steps): the blend between steps starts where it
+    // was moved, also when a query in between looked only at other layers.
+    Box("Wall", {0, 0, 8}, {4, 4, 0.2f}, false, 9);
+    SceneObject* ball = Box("Ball", {0, 0, 0}, {1, 1, 1}, true, 8);
+    ball->GetComponent<Rigidbody>()->useGravity = false;
+    auto* steps = ball->AddComponent<StepCounter>();
+    runtime.RunFrame();
+    engine::RaycastHit hit;
+    int framesWithoutStep = 0;
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        const Vector3 to{static_cast<float>(i), 0, 0};
+        ball->transform().SetPosition(to);
+        if (i % 2) EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::Forward(), hit, 50, engine::LayerMask(1 << 9)));
+        const int before = steps->steps;
+        runtime.RunFrame();
+        framesWithoutStep += steps->steps == before;
+        EXPECT_NEAR((ball->transform().position() - to).Magnitude(), 0, 1e-4f);
+    }
+    EXPECT_GE(framesWithoutStep, 2);
+}
+
+TEST_F(PhysicsTest, ContactMessagesReachListenersByTheirTypesOverrides) {
+    // A trigger gate and a body whose collider sits on a child object: both objects are told.
+    // The child's listener gives the body's object a listener (of a type that overrides the
+    // hook through its base) at the first stay, which is told that same stay and every one after.
+    SceneObject* gate = Box("Gate", {0, 0, 0}, {4, 4, 4}, false);
+    gate->GetComponent<BoxCollider>()->isTrigger = true;
+    SceneObject* car = runtime.CreateObject("Car");
+    car->AddComponent<Rigidbody>()->useGravity = false;
+    SceneObject* bumper = Box("Bumper", {0, 0, 0}, {1, 1, 1}, false);
+    bumper->transform().SetParent(&car->transform(), false);
+    auto* giver = bumper->AddComponent<GivesParentAStayCounter>();
+    runtime.RunFrames(20);
+    ASSERT_GT(giver->stays, 3);
+    ASSERT_NE(giver->given, nullptr);
+    EXPECT_EQ(giver->given->stays, giver->stays);
+    // Gone from the object, a listener is told nothing more; the rest go on.
+    StayCounter* given = giver->given;
+    const int staysBefore = giver->stays;
+    giver->given = car->AddComponent<StayCounter>();  // a second one, kept
+    engine::Destroy(given);
+    runtime.RunFrames(20);
+    EXPECT_GT(giver->stays, staysBefore);
+    EXPECT_EQ(giver->given->stays, giver->stays - staysBefore);
 }
 
 TEST_F(PhysicsTest, QueriesMeetABodyMovedByCodeAtItsNewPlaceOnly) {
