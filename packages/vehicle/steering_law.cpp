@@ -30,19 +30,22 @@ bool Passing(const SteeringSituation& s, float roadSpeed) {
     return Following(s) && std::max(0.0f, s.speedAhead) < roadSpeed * 0.5f;
 }
 
-}  // namespace
-
-float DesiredSpeed(const SteeringSituation& s) {
-    const engine::Vector3 toTarget = Flat(s.target - s.position);
+// The speed (km/h) at which the tyres hold the turn through the target, before any car ahead is
+// taken into account. `toTarget` is the flat way to the target and `toTargetYaw` the heading's
+// angle to it (SignedYaw of the flat nose and toTarget), which the caller has already worked out.
+float RoadSpeed(const SteeringSituation& s, engine::Vector3 toTarget, float toTargetYaw) {
     const float distance = std::max(toTarget.Magnitude(), 1.0f);
     // How far the heading must turn from here to the road's direction at the target, through
     // the target: both the bend still to take and the angle to the target itself.
-    const float bend = std::fabs(SignedYaw(Flat(s.forward), Flat(s.targetForward))) +
-                       0.5f * std::fabs(SignedYaw(Flat(s.forward), toTarget));
+    const float bend = std::fabs(SignedYaw(Flat(s.forward), Flat(s.targetForward))) + 0.5f * std::fabs(toTargetYaw);
     const float radians = std::max(bend * PI / 180.0f, 1e-3f);
     const float radius = distance / radians;
-    float speed = std::sqrt(std::max(0.0f, s.cornerGrip) * radius) * 3.6f;
-    speed = std::clamp(speed, MIN_SPEED, std::max(MIN_SPEED, s.maxSpeed));
+    const float speed = std::sqrt(std::max(0.0f, s.cornerGrip) * radius) * 3.6f;
+    return std::clamp(speed, MIN_SPEED, std::max(MIN_SPEED, s.maxSpeed));
+}
+
+// The road's speed capped for a car close ahead.
+float FollowingSpeed(const SteeringSituation& s, float speed) {
     if (Following(s)) {
         // Closer than the safe gap, the speed falls towards the other car's (below it when
         // nearly touching); a car far slower than the road allows is passed at a bit above its
@@ -53,6 +56,13 @@ float DesiredSpeed(const SteeringSituation& s) {
         speed = std::min(speed, ahead * share);
     }
     return speed;
+}
+
+}  // namespace
+
+float DesiredSpeed(const SteeringSituation& s) {
+    const engine::Vector3 toTarget = Flat(s.target - s.position);
+    return FollowingSpeed(s, RoadSpeed(s, toTarget, SignedYaw(Flat(s.forward), toTarget)));
 }
 
 CarInput SteerTowards(const SteeringSituation& s) {
@@ -66,10 +76,11 @@ CarInput SteerTowards(const SteeringSituation& s) {
     const float angle = SignedYaw(Flat(s.forward), toTarget);
     const float limit = std::max(s.steerLimit, 1.0f);
     input.steer = std::clamp(angle / limit, -1.0f, 1.0f);
-    SteeringSituation open = s;
-    open.gapAhead = std::numeric_limits<float>::infinity();
-    if (Passing(s, DesiredSpeed(open))) input.steer = std::clamp(input.steer + PASS_STEER * (s.passSide < 0 ? -1.0f : 1.0f), -1.0f, 1.0f);
-    const float desired = DesiredSpeed(s);
+    // The road's speed is the one the law plans on an open road: a car ahead far slower than
+    // that is passed, on its side with room.
+    const float road = RoadSpeed(s, toTarget, angle);
+    if (Passing(s, road)) input.steer = std::clamp(input.steer + PASS_STEER * (s.passSide < 0 ? -1.0f : 1.0f), -1.0f, 1.0f);
+    const float desired = FollowingSpeed(s, road);
     const float over = s.speed - desired;
     if (std::fabs(angle) > 100.0f && s.speed < 5.0f) {
         // Facing away: drive round on full lock.
