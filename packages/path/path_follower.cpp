@@ -89,7 +89,7 @@ void PathFollower::Place(const RoadPath& route) {
     const EndOfPathInstruction reading =
         endOfPathInstruction == EndOfPathInstruction::Stop ? EndOfPathInstruction::Stop : EndOfPathInstruction::Loop;
     // Every caller has just had the route checked by UsablePath.
-    const RoadPath::Pose pose = route.UncheckedPoseAtDistance(distanceTravelled, reading);
+    const RoadPath::Pose pose = route.UncheckedPoseAtDistance(distanceTravelled, reading, segment_);
     const Vector3 centre = pose.point;
     Vector3 travel = pose.direction;
     // Faces the way it moves: against the route in the oncoming lane, and when driven backward

@@ -75,6 +75,7 @@ private:
     engine::Vector3 lookDirection_{};
     engine::Quaternion look_{};
     bool haveLook_ = false;
+    size_t segment_ = 0;  // the route's sampled segment at the last placing
 };
 
 }  // namespace path
