@@ -51,7 +51,7 @@ Quaternion FromBasis(const double x[3], const double y[3], const double z[3]) {
 }
 
 // LookRotation in double, for the inputs that float would round badly.
-Quaternion LookRotationPrecise(Vector3 forward, Vector3 up) {
+[[gnu::noinline]] Quaternion LookRotationPrecise(Vector3 forward, Vector3 up) {
     double z[3] = {forward.x, forward.y, forward.z};
     const double lz = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
     if (!(lz > 1e-12)) return Quaternion::Identity();
