@@ -199,42 +199,51 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
-    // Cars, followers and markers turn with this every frame, so it works in float: one square
-    // root and one division per axis made unit, and one of each for the quaternion. Inputs that
-    // float handles poorly, or that lie near a degenerate case, take the double path, which
-    // decides those cases as before: lengths that square to next to nothing or to infinity, a
-    // forward within about 1e-7 radians of a vertical up, and within about 1e-5 radians of a
+    // Cars, followers and markers turn with this every frame, so it works in float, and the
+    // square roots and divisions that make the axes unit do not wait for one another: the right
+    // axis is made from forward before that is made unit (up x forward has the direction of
+    // up x z), and each reciprocal root is a root times a reciprocal taken side by side.
+    // Inputs that float handles poorly, or that lie near a degenerate case, take the double
+    // path, which decides those cases as before: lengths far from 1 (squares outside 1e-10..1e10),
+    // a forward within about 1e-7 radians of a vertical up, and within about 1e-5 radians of a
     // tilted up, where the float cross product would be mostly rounding.
     const float lz2 = forward.x * forward.x + forward.y * forward.y + forward.z * forward.z;
     const float lu2 = up.x * up.x + up.y * up.y + up.z * up.z;
-    if (!(lz2 > 1e-20f && lz2 < 1e30f && lu2 > 1e-20f && lu2 < 1e30f)) return LookRotationPrecise(forward, up);
-    const float rz = 1.0f / std::sqrt(lz2);
-    const float zx = forward.x * rz, zy = forward.y * rz, zz = forward.z * rz;
-    // x = up x z (the rotated Right), y = z x x.
-    float xx = up.y * zz - up.z * zy, xy = up.z * zx - up.x * zz, xz = up.x * zy - up.y * zx;
+    if (!(lz2 > 1e-10f && lz2 < 1e10f && lu2 > 1e-10f && lu2 < 1e10f)) return LookRotationPrecise(forward, up);
+    // x = up x forward (the rotated Right, once unit), y = z x x.
+    float xx = up.y * forward.z - up.z * forward.y, xy = up.z * forward.x - up.x * forward.z,
+          xz = up.x * forward.y - up.y * forward.x;
     const float lx2 = xx * xx + xy * xy + xz * xz;
     const bool vertical = up.x == 0.0f && up.z == 0.0f;
-    if (!(lx2 > (vertical ? 1e-14f : 1e-10f) * lu2)) return LookRotationPrecise(forward, up);
-    const float rx = 1.0f / std::sqrt(lx2);
+    if (!(lx2 > (vertical ? 1e-14f : 1e-10f) * lu2 * lz2)) return LookRotationPrecise(forward, up);
+    const float rz = std::sqrt(lz2) * (1.0f / lz2), rx = std::sqrt(lx2) * (1.0f / lx2);
+    const float zx = forward.x * rz, zy = forward.y * rz, zz = forward.z * rz;
     xx *= rx; xy *= rx; xz *= rx;
     const float yx = zy * xz - zz * xy, yy = zz * xx - zx * xz, yz = zx * xy - zy * xx;
     // The rotation whose columns are x, y, z, m(row, col): the largest of w, x, y, z divides,
-    // which stays accurate for every rotation.
+    // which stays accurate for every rotation. With t = 4 c^2 for that component c, c = root(t) / 2
+    // and the others divide by 4 c, that is multiply by root(t) / (2 t).
+    auto pivot = [](float t, float& half, float& factor) {
+        const float root = std::sqrt(t), inverse = 1.0f / t;
+        half = 0.5f * root;
+        factor = half * inverse;
+    };
+    float c, k;
     const float trace = xx + yy + zz;
     if (trace > 0.0f) {
-        const float root = std::sqrt(trace + 1.0f), r = 0.5f / root;
-        return {(yz - zy) * r, (zx - xz) * r, (xy - yx) * r, 0.5f * root};
+        pivot(trace + 1.0f, c, k);
+        return {(yz - zy) * k, (zx - xz) * k, (xy - yx) * k, c};
     }
     if (xx > yy && xx > zz) {
-        const float root = std::sqrt(1.0f + xx - yy - zz), r = 0.5f / root;
-        return {0.5f * root, (yx + xy) * r, (zx + xz) * r, (yz - zy) * r};
+        pivot(1.0f + xx - yy - zz, c, k);
+        return {c, (yx + xy) * k, (zx + xz) * k, (yz - zy) * k};
     }
     if (yy > zz) {
-        const float root = std::sqrt(1.0f + yy - xx - zz), r = 0.5f / root;
-        return {(yx + xy) * r, 0.5f * root, (zy + yz) * r, (zx - xz) * r};
+        pivot(1.0f + yy - xx - zz, c, k);
+        return {(yx + xy) * k, c, (zy + yz) * k, (zx - xz) * k};
     }
-    const float root = std::sqrt(1.0f + zz - xx - yy), r = 0.5f / root;
-    return {(zx + xz) * r, (zy + yz) * r, 0.5f * root, (xy - yx) * r};
+    pivot(1.0f + zz - xx - yy, c, k);
+    return {(zx + xz) * k, (zy + yz) * k, c, (xy - yx) * k};
 }
 
 Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
