@@ -160,16 +160,53 @@ void Transform::MarkDirty() {
         if (!child->dirty_) child->MarkDirty();
 }
 
+namespace {
+
+// out = parent * TRS(position, rotation, scale), for affine matrices (bottom row 0 0 0 1): the
+// terms of the bottom row are left out of the sums, which changes no bit of the result but the
+// sign of a zero. The local matrix's elements are worked out as TRS does.
+void ComposeTRS(Matrix4x4& out, const Matrix4x4* parent, Vector3 p, Quaternion q, Vector3 s) {
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    // Columns of the local matrix: rotated and scaled axes, then the translation.
+    const float l[12] = {(1 - 2 * (yy + zz)) * s.x, (2 * (xy + wz)) * s.x,     (2 * (xz - wy)) * s.x,
+                         (2 * (xy - wz)) * s.y,     (1 - 2 * (xx + zz)) * s.y, (2 * (yz + wx)) * s.y,
+                         (2 * (xz + wy)) * s.z,     (2 * (yz - wx)) * s.z,     (1 - 2 * (xx + yy)) * s.z,
+                         p.x,                       p.y,                       p.z};
+    float* m = out.m;
+    if (!parent) {
+        for (int c = 0; c < 4; ++c) {
+            m[c * 4 + 0] = l[c * 3 + 0];
+            m[c * 4 + 1] = l[c * 3 + 1];
+            m[c * 4 + 2] = l[c * 3 + 2];
+            m[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;
+        }
+        return;
+    }
+    const float* a = parent->m;
+    for (int c = 0; c < 4; ++c) {
+        const float b0 = l[c * 3 + 0], b1 = l[c * 3 + 1], b2 = l[c * 3 + 2];
+        for (int r = 0; r < 3; ++r) {
+            float v = a[r] * b0 + a[4 + r] * b1 + a[8 + r] * b2;
+            if (c == 3) v += a[12 + r];
+            m[c * 4 + r] = v;
+        }
+        m[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;
+    }
+}
+
+}  // namespace
+
 void Transform::UpdateCache() const {
     if (!dirty_) return;
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
         parent_->UpdateCache();
-        localToWorld_ = parent_->localToWorld_ * local;
+        ComposeTRS(localToWorld_, &parent_->localToWorld_, localPosition_, localRotation_, localScale_);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         lossyScale_ = Vector3::Scale(parent_->lossyScale_, localScale_);
     } else {
-        localToWorld_ = local;
+        ComposeTRS(localToWorld_, nullptr, localPosition_, localRotation_, localScale_);
         worldRotation_ = localRotation_;
         lossyScale_ = localScale_;
     }
@@ -193,6 +230,9 @@ void Transform::SetLocalScale(Vector3 scale) {
 }
 
 Vector3 Transform::position() const {
+    // A root's world position is its local one (the matrix holds it unchanged); reading it
+    // leaves the cache alone, which only its children's readings depend on.
+    if (!parent_) return localPosition_;
     UpdateCache();
     return localToWorld_.GetPosition();
 }
@@ -202,6 +242,7 @@ void Transform::SetPosition(Vector3 position) {
 }
 
 Quaternion Transform::rotation() const {
+    if (!parent_) return localRotation_;
     UpdateCache();
     return worldRotation_;
 }
@@ -211,11 +252,19 @@ void Transform::SetRotation(Quaternion rotation) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    // One change of the placement, marked once; the parent's placement does not depend on it.
+    if (parent_) {
+        localPosition_ = parent_->InverseTransformPoint(position);
+        localRotation_ = (parent_->rotation().Inverse() * rotation).Normalized();
+    } else {
+        localPosition_ = position;
+        localRotation_ = rotation;
+    }
+    MarkDirty();
 }
 
 Vector3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
     UpdateCache();
     return lossyScale_;
 }

@@ -67,15 +67,25 @@ void WaypointCircuit::CachePositionsAndDistances() {
 
 engine::Vector3 WaypointCircuit::GetRoutePosition(float distance) const {
     if (!valid_) return points_.empty() ? engine::Vector3{} : points_.front();
+    size_t segment = points_.size();  // no guess
+    return PositionOnRoute(distance, segment);
+}
+
+engine::Vector3 WaypointCircuit::PositionOnRoute(float distance, size_t& segment) const {
     if (!std::isfinite(distance)) distance = 0.0f;
     float d = engine::Mathf::Repeat(distance, length_);
     if (d >= length_) d = 0.0f;
 
     const size_t n = points_.size();
-    // The segment s whose cumulative distances bracket d: distances_[s] <= d < distances_[s + 1].
-    const auto upper = std::upper_bound(distances_.begin(), distances_.end(), d);
-    size_t s = static_cast<size_t>(upper - distances_.begin());
-    s = s == 0 ? 0 : std::min(s - 1, n - 1);
+    // The segment s whose cumulative distances bracket d: distances_[s] <= d < distances_[s + 1]
+    // (the last segment also takes d at its end).
+    size_t s = segment;
+    if (!(s < n && distances_[s] <= d && (s == n - 1 || d < distances_[s + 1]))) {
+        const auto upper = std::upper_bound(distances_.begin(), distances_.end(), d);
+        s = static_cast<size_t>(upper - distances_.begin());
+        s = s == 0 ? 0 : std::min(s - 1, n - 1);
+    }
+    segment = s;
     const float t = engine::Mathf::Clamp01((d - distances_[s]) / (distances_[s + 1] - distances_[s]));
 
     const engine::Vector3 p1 = points_[s];
@@ -87,7 +97,13 @@ engine::Vector3 WaypointCircuit::GetRoutePosition(float distance) const {
 }
 
 WaypointCircuit::RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {
-    const engine::Vector3 position = GetRoutePosition(distance);
-    const engine::Vector3 ahead = GetRoutePosition(distance + 0.1f);
+    if (!valid_) {
+        const engine::Vector3 position = GetRoutePosition(distance);
+        return RoutePoint{position, (GetRoutePosition(distance + 0.1f) - position).Normalized()};
+    }
+    // The point 0.1 further nearly always lies on the same segment: it is looked for there first.
+    size_t segment = points_.size();
+    const engine::Vector3 position = PositionOnRoute(distance, segment);
+    const engine::Vector3 ahead = PositionOnRoute(distance + 0.1f, segment);
     return RoutePoint{position, (ahead - position).Normalized()};
 }

@@ -60,6 +60,10 @@ public:
     engine::Vector3 GetRoutePosition(float distance) const;
 
 private:
+    // GetRoutePosition on a valid route; `segment` is tried first for the bracketing segment
+    // (any value when there is no guess) and is set to the one found.
+    engine::Vector3 PositionOnRoute(float distance, size_t& segment) const;
+
     std::vector<engine::Vector3> points_;   // waypoint positions, metres
     std::vector<float> distances_;          // from the first waypoint; one more: the closing point
     float length_ = 0.0f;

@@ -89,7 +89,7 @@ void PathFollower::Place(const RoadPath& route) {
     const EndOfPathInstruction reading =
         endOfPathInstruction == EndOfPathInstruction::Stop ? EndOfPathInstruction::Stop : EndOfPathInstruction::Loop;
     // Every caller has just had the route checked by UsablePath.
-    const RoadPath::Pose pose = route.UncheckedPoseAtDistance(distanceTravelled, reading);
+    const RoadPath::Pose pose = route.UncheckedPoseAtDistance(distanceTravelled, reading, segment_);
     const Vector3 centre = pose.point;
     Vector3 travel = pose.direction;
     // Faces the way it moves: against the route in the oncoming lane, and when driven backward
@@ -97,17 +97,17 @@ void PathFollower::Place(const RoadPath& route) {
     const bool backward = (endOfPathInstruction == EndOfPathInstruction::ReverseLoop) != (speed < 0.0f);
     if (backward) travel = -travel;
     engine::Transform& self = transform();
-    // Right of the direction of travel, level with the ground; a route running straight up keeps
-    // the object's own right.
-    Vector3 right = Vector3::Cross(Vector3::Up(), travel).Normalized();
-    if (right == Vector3::Zero()) right = self.right();
-    const float offset = std::isfinite(line) ? line : 0.0f;
-    // Compared bit for bit: LookRotation gives the same rotation for the same bits.
+    // Compared bit for bit: the rotation and the right side follow from the direction's bits.
     if (!haveLook_ || std::memcmp(&lookDirection_, &travel, sizeof(Vector3)) != 0) {
         look_ = engine::Quaternion::LookRotation(travel);
+        // Right of the direction of travel, level with the ground.
+        lookRight_ = Vector3::Cross(Vector3::Up(), travel).Normalized();
         lookDirection_ = travel;
         haveLook_ = true;
     }
+    // A route running straight up keeps the object's own right.
+    const Vector3 right = lookRight_ == Vector3::Zero() ? self.right() : lookRight_;
+    const float offset = std::isfinite(line) ? line : 0.0f;
     self.SetPositionAndRotation(centre + right * offset, look_);
 }
 

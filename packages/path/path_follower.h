@@ -70,11 +70,13 @@ private:
 
     bool attached_ = false;
     bool warned_ = false;
-    // The rotation last worked out and the direction it faces: along a straight stretch the
-    // direction repeats exactly, and the rotation with it.
+    // The rotation and right side last worked out and the direction they were worked out from:
+    // along a straight stretch the direction repeats exactly, and they with it.
     engine::Vector3 lookDirection_{};
     engine::Quaternion look_{};
+    engine::Vector3 lookRight_{};
     bool haveLook_ = false;
+    size_t segment_ = 0;  // the route's sampled segment at the last placing
 };
 
 }  // namespace path

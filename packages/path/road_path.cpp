@@ -253,6 +253,19 @@ size_t RoadPath::SegmentAt(float t) const {
     return std::min(i, distances_.size() - 2);
 }
 
+size_t RoadPath::SegmentNear(float t, size_t hint) const {
+    // Segment i holds t when distances_[i] <= t < distances_[i + 1], or the last one when t is
+    // at or past its start: the segment SegmentAt finds, as the distances never fall.
+    const size_t last = distances_.size() - 2;
+    auto holds = [&](size_t i) { return distances_[i] <= t && (i == last || t < distances_[i + 1]); };
+    if (hint <= last) {
+        if (holds(hint)) return hint;
+        if (hint < last && holds(hint + 1)) return hint + 1;
+        if (hint > 0 && holds(hint - 1)) return hint - 1;
+    }
+    return SegmentAt(t);
+}
+
 float RoadPath::FractionAt(const Reading& r, size_t i) const {
     const float span = distances_[i + 1] - distances_[i];
     return span > 0.0f ? std::clamp((r.t - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
@@ -296,6 +309,15 @@ RoadPath::Pose RoadPath::UncheckedPoseAtDistance(float d, EndOfPathInstruction i
     if (!valid_) return {FallbackPoint(), transform().forward()};
     const Reading r = Read(d, instruction);
     const size_t i = SegmentAt(r.t);
+    const float u = FractionAt(r, i);
+    return {PointAt(i, u), DirectionAt(r, i, u)};
+}
+
+RoadPath::Pose RoadPath::UncheckedPoseAtDistance(float d, EndOfPathInstruction instruction, size_t& segment) const {
+    if (!valid_) return {FallbackPoint(), transform().forward()};
+    const Reading r = Read(d, instruction);
+    const size_t i = SegmentNear(r.t, segment);
+    segment = i;
     const float u = FractionAt(r, i);
     return {PointAt(i, u), DirectionAt(r, i, u)};
 }

@@ -78,6 +78,11 @@ public:
     // several values right after IsValid (which does look), with nothing changed in between.
     float UncheckedLength() const { return valid_ ? distances_.back() : 0.0f; }
     Pose UncheckedPoseAtDistance(float d, EndOfPathInstruction instruction = EndOfPathInstruction::Loop) const;
+    // The same, for a caller that moves along the route: `segment` is the sampled segment of its
+    // previous reading (any value at first) and is set to this reading's. The segment found is
+    // the one the other readings find, only found at once when the distance is still on it or
+    // on a neighbour.
+    Pose UncheckedPoseAtDistance(float d, EndOfPathInstruction instruction, size_t& segment) const;
     // The distance along the route of the route point nearest to world (0 when invalid).
     float GetClosestDistanceAlongPath(const engine::Vector3& world) const;
     // The route point nearest to world.
@@ -102,6 +107,8 @@ private:
     Reading Read(float d, EndOfPathInstruction instruction) const;
     // Index i of the sampled segment [i, i + 1] that holds distance t.
     size_t SegmentAt(float t) const;
+    // SegmentAt, tried first on segment hint and its two neighbours.
+    size_t SegmentNear(float t, size_t hint) const;
     void EnsureSampled() const;
     void Sample(const std::vector<engine::Vector3>& control) const;
     engine::Vector3 FallbackPoint() const;

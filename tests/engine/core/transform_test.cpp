@@ -163,6 +163,55 @@ TEST_F(TransformTest, ParentActivityFollowsTheNewParent) {
     EXPECT_TRUE(child.gameObject().activeInHierarchy());
 }
 
+TEST_F(TransformTest, WorldMatrixIsTheProductOfTheLocalOnesAndRootsReadTheirOwnValues) {
+    Transform& grandchild = runtime.CreateObject("grandchild", &child.gameObject())->transform();
+    parent.SetLocalPosition({10, -2, 3.5f});
+    parent.SetLocalRotation(Quaternion::Euler(10, 70, -20));
+    parent.SetLocalScale({2, 1, 0.5f});
+    child.SetLocalPosition({-1, 4, 0.25f});
+    child.SetLocalRotation(Quaternion::Euler(-35, 5, 120));
+    grandchild.SetLocalPosition({0.5f, 0.5f, -7});
+    grandchild.SetLocalRotation(Quaternion::Euler(0, -90, 15));
+    grandchild.SetLocalScale({1, 3, 1});
+    const auto local = [](const Transform& t) {
+        return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    };
+    // Each level is its parent's world matrix times its own local one (equal as floats).
+    EXPECT_EQ(parent.localToWorldMatrix(), local(parent));
+    EXPECT_EQ(child.localToWorldMatrix(), local(parent) * local(child));
+    EXPECT_EQ(grandchild.localToWorldMatrix(), (local(parent) * local(child)) * local(grandchild));
+    // A root's world values are its local ones, bit for bit what its matrix holds.
+    EXPECT_EQ(parent.position(), parent.localToWorldMatrix().GetPosition());
+    EXPECT_EQ(parent.rotation(), parent.localRotation());
+    EXPECT_EQ(parent.lossyScale(), parent.localScale());
+}
+
+TEST_F(TransformTest, SettingPositionAndRotationIsOneChangeThatReachesTheChildren) {
+    Transform& grandchild = runtime.CreateObject("grandchild", &child.gameObject())->transform();
+    child.SetLocalPosition({0, 0, 2});
+    grandchild.SetLocalPosition({1, 0, 0});
+    grandchild.AddWatcher();
+    const Quaternion turn = Quaternion::Euler(0, 90, 0);
+    for (Transform* moved : {&parent, &child}) {
+        SCOPED_TRACE(moved->gameObject().name());
+        // Everything read first, so every cache is up to date before the move.
+        (void)grandchild.position();
+        const uint32_t changes = moved->changeCount(), below = grandchild.changeCount();
+        const uint64_t watched = Transform::WatchedChangeCount();
+        const Vector3 target = moved == &parent ? Vector3{5, 1, 0} : Vector3{4, 3, 2};
+        moved->SetPositionAndRotation(target, turn);
+        EXPECT_EQ(moved->changeCount(), changes + 1);
+        EXPECT_EQ(grandchild.changeCount(), below + 1);
+        EXPECT_NE(Transform::WatchedChangeCount(), watched);
+        ExpectNear(moved->position(), target);
+        EXPECT_LT(Quaternion::Angle(moved->rotation(), turn), 0.01f);
+        // The grandchild sits 1 m to the right of the moved one's child, so it turns with it.
+        const Vector3 expected = grandchild.parent()->position() + grandchild.parent()->rotation() * Vector3{1, 0, 0};
+        ExpectNear(grandchild.position(), expected);
+    }
+    ExpectNear(grandchild.position(), {4, 3, 1});  // the child faces +X, its right is -Z
+}
+
 TEST_F(TransformTest, MovementHelpers) {
     child.SetParent(nullptr);
     child.SetPosition({0, 0, 0});

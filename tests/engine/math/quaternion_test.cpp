@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/math/mathf.h"
 #include "tests/engine/math/math_test_util.h"
@@ -180,6 +182,137 @@ TEST(Quaternion, RotateTowardsStepsWithoutOvershoot) {
     // Turning away stops once facing the opposite way.
     EXPECT_NEAR(Quaternion::Angle(Quaternion::RotateTowards(from, to, -1000), to), 180, 1e-2);
     EXPECT_EQ(Quaternion::RotateTowards(to, to, 5), to);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The double-precision forms of LookRotation and AngleAxis that the float ones replaced: the
+// float results must stay within float rounding of them.
+Quaternion ReferenceLookRotation(Vector3 forward, Vector3 up) {
+    double z[3] = {forward.x, forward.y, forward.z};
+    const double lz = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+    if (!(lz > 1e-12)) return Quaternion::Identity();
+    for (double& c : z) c /= lz;
+    double x[3] = {up.y * z[2] - up.z * z[1], up.z * z[0] - up.x * z[2], up.x * z[1] - up.y * z[0]};
+    const double lx2 = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+    const double lu2 = double(up.x) * up.x + double(up.y) * up.y + double(up.z) * up.z;
+    if (!(lx2 > 1e-18 * lu2) || !(lu2 > 0.0)) return Quaternion::FromToRotation(Vector3::Forward(), forward);
+    for (double& c : x) c /= std::sqrt(lx2);
+    const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+    // Rotation matrix to quaternion (Shepperd), the largest component dividing.
+    const double m00 = x[0], m10 = x[1], m20 = x[2], m01 = y[0], m11 = y[1], m21 = y[2];
+    const double m02 = z[0], m12 = z[1], m22 = z[2];
+    const double trace = m00 + m11 + m22;
+    double q[4];
+    if (trace > 0.0) {
+        const double s = std::sqrt(trace + 1.0) * 2.0;
+        q[3] = 0.25 * s; q[0] = (m21 - m12) / s; q[1] = (m02 - m20) / s; q[2] = (m10 - m01) / s;
+    } else if (m00 > m11 && m00 > m22) {
+        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0;
+        q[3] = (m21 - m12) / s; q[0] = 0.25 * s; q[1] = (m01 + m10) / s; q[2] = (m02 + m20) / s;
+    } else if (m11 > m22) {
+        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0;
+        q[3] = (m02 - m20) / s; q[0] = (m01 + m10) / s; q[1] = 0.25 * s; q[2] = (m12 + m21) / s;
+    } else {
+        const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
+        q[3] = (m10 - m01) / s; q[0] = (m02 + m20) / s; q[1] = (m12 + m21) / s; q[2] = 0.25 * s;
+    }
+    return {float(q[0]), float(q[1]), float(q[2]), float(q[3])};
+}
+
+Quaternion ReferenceAngleAxis(float angleDeg, Vector3 axis) {
+    const double len = std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);
+    if (!(len > 1e-12)) return Quaternion::Identity();
+    const double half = angleDeg * (3.14159265358979323846 / 180.0) * 0.5;
+    const double s = std::sin(half) / len;
+    return {float(axis.x * s), float(axis.y * s), float(axis.z * s), float(std::cos(half))};
+}
+
+// Component-wise within tol, q and -q being the same rotation.
+::testing::AssertionResult SameComponents(Quaternion a, Quaternion b, float tol) {
+    auto within = [&](float sign) {
+        return std::fabs(a.x - sign * b.x) <= tol && std::fabs(a.y - sign * b.y) <= tol &&
+               std::fabs(a.z - sign * b.z) <= tol && std::fabs(a.w - sign * b.w) <= tol;
+    };
+    if (within(1.0f) || within(-1.0f)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs ("
+                                         << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+}
+
+TEST(QuaternionFloat, LookRotationStaysWithinFloatRoundingOfTheDoubleForm) {
+    std::vector<Vector3> directions = {
+        {0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {1, 0, 1}, {-1, 0, -1}, {0.3f, 0, -1},
+        // Near the half turn, where the largest quaternion component changes.
+        {1e-4f, 0, -1}, {-1e-6f, 0, -1}, {0, 0.001f, -1},
+        {1, 1, 1}, {-3, 0.5f, 2}, {0.01f, -1, 0.2f}, {0.2f, 0.97f, 0.05f}, {0, -0.99f, 0.1f},
+        // Lengths far from 1, and a direction a few thousandths of a radian from vertical.
+        {1e-5f, 0, 2e-5f}, {3e4f, -1e4f, 2e4f}, {1e-3f, 1, 0}, {0, -1, 2e-3f}};
+    for (int i = 0; i < 72; ++i) {
+        // A full turn of headings, the way the traffic drives, level and on a slope.
+        const float a = static_cast<float>(i) * 5.0f * 3.14159265f / 180.0f;
+        directions.push_back({std::sin(a), 0, std::cos(a)});
+        directions.push_back({std::sin(a), 0.2f, std::cos(a)});
+    }
+    const Vector3 ups[] = {Vector3::Up(), {0, 2, 0}, {0, -1, 0}, {1, 1, 0}, {0.1f, 0.9f, -0.3f}};
+    for (Vector3 up : ups)
+        for (Vector3 d : directions) {
+            SCOPED_TRACE(::testing::Message() << "forward " << d.x << "," << d.y << "," << d.z << " up " << up.x
+                                              << "," << up.y << "," << up.z);
+            const Quaternion q = Quaternion::LookRotation(d, up);
+            EXPECT_TRUE(SameComponents(q, ReferenceLookRotation(d, up), 1e-6f));
+            EXPECT_NEAR(q.Magnitude(), 1.0f, 1e-6f);
+        }
+}
+
+TEST(QuaternionFloat, LookRotationKeepsItsDegenerateCases) {
+    struct Case {
+        const char* label;
+        Vector3 forward, up;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"no direction", {0, 0, 0}, Vector3::Up()},
+        {"a direction too short to have one", {1e-13f, 0, 0}, Vector3::Up()},
+        {"straight up", {0, 1, 0}, Vector3::Up()},
+        {"straight down", {0, -3, 0}, Vector3::Up()},
+        {"within 1e-9 of up", {1e-9f, 1, 0}, Vector3::Up()},
+        {"along a tilted up", {1, 1, 0}, {2, 2, 0}},
+        {"no up", {1, 0, 0}, {0, 0, 0}},
+        {"a huge direction", {1e25f, 0, 1e25f}, Vector3::Up()},
+        {"an infinite direction", {inf, 0, 0}, Vector3::Up()},
+        {"not a number", {nan, 0, 1}, Vector3::Up()},
+        {"a tiny up", {0, 0, 1}, {0, 1e-15f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Quaternion expected = ReferenceLookRotation(c.forward, c.up);
+        const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
+        if (std::isnan(expected.x)) {
+            EXPECT_TRUE(std::isnan(q.x) || q == expected);
+            continue;
+        }
+        EXPECT_TRUE(SameComponents(q, expected, 1e-6f));
+    }
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
+    EXPECT_EQ(Quaternion::LookRotation({0, 1, 0}), Quaternion::FromToRotation(Vector3::Forward(), {0, 1, 0}));
+}
+
+TEST(QuaternionFloat, AngleAxisStaysWithinFloatRoundingOfTheDoubleForm) {
+    const float angles[] = {0, 1e-4f, -0.5f, 12, 45, 90, 179.9f, 180, -180, 270, 359.99f, -359, 540, 719, -720,
+                            1000, 5000, -123456};
+    const Vector3 axes[] = {Vector3::Right(), Vector3::Up(), Vector3::Forward(), {0, 0, -1}, {0, 5, 0},
+                            {1, 2, 3},       {1e-7f, 0, 0}, {1e-14f, 1e-14f, 0}, {3e20f, 0, 4e20f}};
+    for (Vector3 axis : axes)
+        for (float angle : angles) {
+            SCOPED_TRACE(::testing::Message() << angle << " deg about " << axis.x << "," << axis.y << "," << axis.z);
+            EXPECT_TRUE(SameComponents(Quaternion::AngleAxis(angle, axis), ReferenceAngleAxis(angle, axis), 5e-7f));
+        }
+    for (Vector3 none : {Vector3::Zero(), Vector3{1e-13f, 0, 0}}) EXPECT_EQ(Quaternion::AngleAxis(30, none), Quaternion::Identity());
+    EXPECT_EQ(Quaternion::AngleAxis(0, Vector3::Right()), Quaternion::Identity());
 }
 
 }  // namespace

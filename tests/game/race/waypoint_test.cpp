@@ -48,6 +48,35 @@ TEST_F(Route, SmoothRoutePassesThroughEveryWaypoint) {
     EXPECT_LT(route.GetRoutePosition(5).z, 0.0f);
 }
 
+TEST_F(Route, RoutePointIsThePositionThereAndTheWayToThePositionJustAhead) {
+    // Read together, the two positions come out as each reads alone: at and next to the
+    // waypoints' distances, where the point ahead lies on the next segment, and round the wrap.
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "straight");
+        WaypointCircuit& route = Circuit({{0, 0, 0}, {10, 0, 0}, {12, 1, 9}, {3, 0, 14}, {-4, 0, 6}}, smooth);
+        ASSERT_TRUE(route.IsValid());
+        std::vector<float> distances;
+        float along = 0.0f;
+        const std::vector<engine::Transform*> waypoints = route.Waypoints();
+        for (size_t i = 0; i <= waypoints.size(); ++i) {
+            for (float d : {along, along - 0.05f, std::nextafter(along, -1e9f), along + 0.01f}) distances.push_back(d);
+            // Distances whose point ahead falls on the waypoint itself, or just either side of it.
+            float d = along - 0.1f;
+            for (int k = 0; k < 4; ++k) d = std::nextafter(d, -1e9f);
+            for (int k = 0; k < 9; ++k, d = std::nextafter(d, 1e9f)) distances.push_back(d);
+            if (i < waypoints.size())
+                along += Vector3::Distance(waypoints[i]->position(), waypoints[(i + 1) % waypoints.size()]->position());
+        }
+        for (float d = -50.0f; d < 120.0f; d += 0.73f) distances.push_back(d);
+        for (float d : distances) {
+            const WaypointCircuit::RoutePoint point = route.GetRoutePoint(d);
+            const Vector3 position = route.GetRoutePosition(d);
+            EXPECT_EQ(point.position, position) << d;
+            EXPECT_EQ(point.direction, (route.GetRoutePosition(d + 0.1f) - position).Normalized()) << d;
+        }
+    }
+}
+
 TEST_F(Route, RouteThatCannotBeMeasuredKeepsProgressAtZero) {
     const std::vector<std::vector<Vector3>> broken = {
         {{1, 0, 1}},                               // one waypoint

@@ -269,6 +269,42 @@ TEST_F(RoadPathTest, SmoothRoutePassesThroughItsPoints) {
     }
 }
 
+TEST_F(RoadPathTest, ReadingFromTheLastSegmentFindsWhatAFreshReadingFinds) {
+    // A follower keeps the segment of its last reading; whatever it holds, the pose read is the
+    // one a reading without it gives, bit for bit.
+    const std::vector<Vector3> bends = {{0, 0, 0}, {10, 0, 20}, {30, 0, 25}, {50, 2, 0}, {20, 0, -15}};
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "straight");
+        RoadPath* route = MakePath(bends, true, smooth);
+        ASSERT_TRUE(route->IsValid());
+        const float length = route->Length();
+        // Every sample's own distance (summed as the route sums them), a step either side of it,
+        // a drive forward and back round the loop, jumps, and distances off the route.
+        const std::vector<Vector3>& samples = route->Samples();
+        std::vector<float> distances{0.0f};
+        float sum = 0.0f;
+        for (size_t i = 1; i < samples.size(); ++i) distances.push_back(sum += Vector3::Distance(samples[i - 1], samples[i]));
+        std::vector<float> readings;
+        for (float d : distances)
+            for (float at : {d, std::nextafter(d, -1.0f), std::nextafter(d, length + 1)}) readings.push_back(at);
+        for (float d = 0; d < 2 * length; d += 0.37f) readings.push_back(d);
+        for (float d = length; d > -length; d -= 0.53f) readings.push_back(d);
+        for (float d : {0.5f * length, 3.0f, length - 0.001f, length, 0.0f, -0.0f, 1e9f, -7.5f}) readings.push_back(d);
+        for (EndOfPathInstruction instruction : {LOOP, REVERSE, STOP}) {
+            for (size_t start : {size_t{0}, samples.size() / 2, samples.size() - 2, samples.size(), size_t{1} << 40}) {
+                size_t segment = start;
+                for (float d : readings) {
+                    const RoadPath::Pose expected = route->GetPoseAtDistance(d, instruction);
+                    const RoadPath::Pose pose = route->UncheckedPoseAtDistance(d, instruction, segment);
+                    ASSERT_EQ(pose.point, expected.point) << d << " from segment " << start;
+                    ASSERT_EQ(pose.direction, expected.direction) << d << " from segment " << start;
+                    ASSERT_LT(segment, samples.size() - 1);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RoadPathTest, InvalidRoutesReadAsTheirFirstPointAndAreLoggedOnce) {
     struct Case {
         const char* label;
