@@ -11,6 +11,8 @@
 // authored size again. A scale that is not a positive number is refused (logged) and the last
 // good one kept. When its car is destroyed, the marker removes itself.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -46,6 +48,9 @@ public:
 
 private:
     engine::Quaternion authoredRotation_{};  // the local rotation it was made with
+    engine::Quaternion turn_{};              // the turn last given for the heading below
+    uint64_t headingBits_ = 0;               // that heading's x and z, as bit patterns
+    bool turnKnown_ = false;
     bool hadTarget_ = false;
     float appliedScale_ = 1.0f;  // the factor the transform's local scale carries now
     float refusedScale_ = 1.0f;  // the bad factor last logged, so each is logged once

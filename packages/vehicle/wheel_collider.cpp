@@ -16,29 +16,49 @@ bool WheelCollider::Valid() const {
            suspensionDistance >= 0 && std::isfinite(suspensionStiffness) && suspensionStiffness > 0 && std::isfinite(camber);
 }
 
+namespace {
+
+// Sine and cosine of half an angle given in degrees: the parts of a turn about one axis.
+struct HalfTurn {
+    float s, c;
+};
+HalfTurn Half(float degrees) {
+    constexpr float HALF_RADIANS_PER_DEGREE = 3.14159265358979323846f / 360.0f;
+    const float half = degrees * HALF_RADIANS_PER_DEGREE;
+    return {std::sin(half), std::cos(half)};
+}
+
+}  // namespace
+
 void WheelCollider::PlaceModel() const {
     engine::SceneObject* model = wheelModel.Get();
     if (!model) return;
+    engine::Transform& t = model->transform();
+    if (&t == &transform()) return;  // a model on the wheel's own object cannot hang below it
     // Camber tilts the top inwards for negative angles: towards -x on the right, +x on the left.
     const bool right = transform().localPosition().x > 0;
     const float tilt = right ? -camber : camber;
+    // The turn is steer (about Y) * tilt (about Z) * spin (about X). Each factor is a turn about
+    // one axis, so the products are written out with the zero terms left away.
     const uint32_t steerBits = std::bit_cast<uint32_t>(steerAngle), tiltBits = std::bit_cast<uint32_t>(tilt);
     if (!turnKnown_ || steerBits != steerBits_ || tiltBits != tiltBits_) {
-        steerTilt_ = engine::Quaternion::AngleAxis(steerAngle, engine::Vector3::Up()) *
-                     engine::Quaternion::AngleAxis(tilt, engine::Vector3::Forward());
+        const HalfTurn steer = Half(steerAngle), camberTilt = Half(tilt);
+        steerTilt_ = {steer.s * camberTilt.s, steer.s * camberTilt.c, steer.c * camberTilt.s, steer.c * camberTilt.c};
         steerBits_ = steerBits;
         tiltBits_ = tiltBits;
         turnKnown_ = true;
     }
     const uint32_t spinBits = std::bit_cast<uint32_t>(spinDegrees);
     if (!spinKnown_ || spinBits != spinBits_) {
-        spin_ = engine::Quaternion::AngleAxis(spinDegrees, engine::Vector3::Right());
+        const HalfTurn spin = Half(spinDegrees);
+        spinSin_ = spin.s;
+        spinCos_ = spin.c;
         spinBits_ = spinBits;
         spinKnown_ = true;
     }
-    const engine::Quaternion rotation = steerTilt_ * spin_;
-    engine::Transform& t = model->transform();
-    if (&t == &transform()) return;  // a model on the wheel's own object cannot hang below it
+    const engine::Quaternion& a = steerTilt_;
+    const engine::Quaternion rotation{a.w * spinSin_ + a.x * spinCos_, a.y * spinCos_ + a.z * spinSin_,
+                                      a.z * spinCos_ - a.y * spinSin_, a.w * spinCos_ - a.x * spinSin_};
     // Written only when they differ (bit for bit), so a wheel that stands still leaves its
     // model's placement, and everything worked out from it, as it is.
     const engine::Vector3 position{0, -suspensionLength, 0};

@@ -66,14 +66,14 @@ public:
     void LateUpdate() override;
 
 private:
-    // The model's turn is steer * camber tilt * spin, each a sine and a cosine: the factors are
-    // kept with the angles (as bit patterns, so -0 and NaN are told apart) they were made from,
-    // and a factor is made anew only when its angle changed. Rear wheels never steer and the
-    // camber rarely changes, so mostly only the spin is worked out.
+    // The model's turn is steer * camber tilt * spin, each a sine and a cosine of half its angle:
+    // the factors are kept with the angles (as bit patterns, so -0 and NaN are told apart) they
+    // were made from, and a factor is made anew only when its angle changed. Rear wheels never
+    // steer and the camber rarely changes, so mostly only the spin is worked out.
     mutable uint32_t steerBits_ = 0, tiltBits_ = 0, spinBits_ = 0;
     mutable bool turnKnown_ = false, spinKnown_ = false;
     mutable engine::Quaternion steerTilt_{};
-    mutable engine::Quaternion spin_{};
+    mutable float spinSin_ = 0.0f, spinCos_ = 1.0f;
 };
 
 }  // namespace vehicle

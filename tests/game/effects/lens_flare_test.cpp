@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -191,6 +192,44 @@ TEST_F(LensFlareTest, BrakeLampFlaresBrightenWhileTheCarBrakes) {
     camera->transform().SetPosition({0, 0, 25});
     Frame();
     EXPECT_NEAR(Brightness(flare), 0.75f * 0.25f, 1e-5f);
+}
+
+// The flare of a lamp that rides two levels below a car that moves, turns and is scaled follows
+// the lamp where the car takes it, frame by frame.
+TEST_F(LensFlareTest, ABrakeLampFlareFollowsItsCarsPlacement) {
+    engine::SceneObject* car = runtime.CreateObject("Car");
+    car->AddComponent<vehicle::CarController>();
+    engine::SceneObject* holder = runtime.CreateObject("BrakeLamps", car);
+    holder->transform().SetLocalPosition({0, 0.7f, -2.2f});
+    holder->transform().SetLocalRotation(engine::Quaternion::Euler(0, 10, 0));
+    engine::SceneObject* lamp = runtime.CreateObject("BrakeFlare", holder);
+    lamp->SetActive(false);
+    lamp->transform().SetLocalPosition({0.5f, 0, -0.1f});
+    lamp->transform().SetLocalRotation(engine::Quaternion::Euler(0, 170, 0));  // facing backwards
+    lamp->AddComponent<engine::LensFlare>();
+    auto* flare = lamp->AddComponent<BrakeLampFlare>();
+    flare->idleShare = 1;
+    lamp->SetActive(true);
+    struct Case {
+        engine::Vector3 position, degrees, scale;
+        bool lit;  // whether the lamp is in reach and turned to the camera
+    };
+    const Case cases[] = {{{0, 0, 40}, {0, 0, 0}, {1, 1, 1}, true},      {{3, 1, 20}, {0, 20, 0}, {1, 1, 1}, true},
+                          {{0, 0, 40}, {0, 180, 0}, {1, 1, 1}, false},   {{-5, 2, 70}, {10, -30, 5}, {2, 1, 3}, true},
+                          {{0, 0, 300}, {0, 0, 0}, {1, 1, 1}, false},    {{1, 0, 10}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, true}};
+    for (const Case& c : cases) {
+        car->transform().SetPositionAndRotation(c.position, engine::Quaternion::Euler(c.degrees));
+        car->transform().SetLocalScale(c.scale);
+        Frame();
+        // What the lamp's own transform says, after the frame.
+        const engine::Transform& at = lamp->transform();
+        const float distance = (at.position() - camera->transform().position()).Magnitude();
+        const float dot = engine::Vector3::Dot(at.forward(), camera->transform().forward());
+        const float expected = (1 - std::clamp(distance / 100, 0.0f, 1.0f)) * std::clamp((dot + 0.5f) / -0.5f, 0.0f, 1.0f);
+        SCOPED_TRACE(c.position.z);
+        EXPECT_NEAR(Brightness(flare), expected, 1e-5f);
+        EXPECT_EQ(Brightness(flare) > 0.05f, c.lit);
+    }
 }
 
 }  // namespace

@@ -76,6 +76,36 @@ TEST_F(RacerMarkerTest, FollowsItsCarInTheSameFrameAtItsHeight) {
     ExpectNear(above->transform().localScale(), {1, 1, 1});
 }
 
+TEST_F(RacerMarkerTest, TurnsToEveryHeadingAsALookAlongItWould) {
+    const engine::Quaternion authored = engine::Quaternion::Euler(90, 0, 30);
+    RacerMarker* marker = MakeMarker("Marker", {1, 1, 1}, authored);
+    marker->SetTarget(&car->transform());
+    // Headings all round, both sides of the backward-pointing range (beyond 120 degrees from
+    // forward), straight back, again after a stop at the same heading, and under a car that
+    // pitches and rolls.
+    struct Case {
+        float yaw, pitch, roll;
+    };
+    const Case cases[] = {{0, 0, 0},     {45, 0, 0},     {90, 0, 0},   {119.9f, 0, 0}, {120, 0, 0},
+                          {120.1f, 0, 0}, {150, 0, 0},   {179.99f, 0, 0}, {180, 0, 0},  {180, 0, 0},
+                          {-150, 0, 0},  {-120, 0, 0},  {-90, 0, 0},  {-1e-3f, 0, 0}, {200, 30, -20},
+                          {10, -60, 45},  {10, -60, 45}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        car->transform().SetRotation(engine::Quaternion::Euler(c.pitch, c.yaw, c.roll));
+        runtime.RunFrame();
+        Vector3 heading = car->transform().forward();
+        heading.y = 0;
+        const engine::Quaternion expected = engine::Quaternion::LookRotation(heading) * authored;
+        const engine::Quaternion turned = marker->transform().rotation();
+        SCOPED_TRACE(c.yaw);
+        // The same quaternion, not only the same turn: the sign follows LookRotation's too.
+        EXPECT_NEAR(turned.x, expected.x, 2e-6f);
+        EXPECT_NEAR(turned.y, expected.y, 2e-6f);
+        EXPECT_NEAR(turned.z, expected.z, 2e-6f);
+        EXPECT_NEAR(turned.w, expected.w, 2e-6f);
+    }
+}
+
 TEST_F(RacerMarkerTest, BadScaleIsRefusedAndAGoneCarTakesItsMarker) {
     RacerMarker* marker = MakeMarker("Marker", {2, 2, 2});
     marker->SetTarget(&car->transform());

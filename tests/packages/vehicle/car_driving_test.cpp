@@ -178,7 +178,10 @@ TEST_F(CarDrivingTest, TheWheelModelFollowsEveryChangeOfSteerCamberSpinAndSuspen
         const engine::Quaternion expected = engine::Quaternion::AngleAxis(c.steer, Vector3::Up()) *
                                             engine::Quaternion::AngleAxis(c.camber, Vector3::Forward()) *
                                             engine::Quaternion::AngleAxis(c.spin, Vector3::Right());
-        EXPECT_EQ(model->transform().localRotation(), expected) << c.steer << " " << c.camber << " " << c.spin;
+        const engine::Quaternion placed = model->transform().localRotation();
+        const float parts[4][2] = {{placed.x, expected.x}, {placed.y, expected.y}, {placed.z, expected.z}, {placed.w, expected.w}};
+        for (const auto& part : parts)
+            EXPECT_NEAR(part[0], part[1], 1e-6f) << c.steer << " " << c.camber << " " << c.spin;
         EXPECT_EQ(model->transform().localPosition(), (Vector3{0, -c.suspension, 0}));
     }
     // Placed again where it already is, the model is left as it was.
