@@ -88,6 +88,9 @@ struct PhysicsBodyEntry {
     // steps ask for it again and again).
     bool staleBoxKnown = false;
     btVector3 staleMin{0, 0, 0}, staleMax{0, 0, 0};
+    // The radius around the body's frame (its centre of mass) that holds its shape as built,
+    // widened by the contact threshold, as the broadphase widens boxes.
+    float shapeRadius = 0;
 };
 
 struct PhysicsVehicleEntry {
@@ -133,16 +136,22 @@ public:
     // the given layers only (the others stay pending until a look that covers them; the step
     // looks at every layer). Before a step the bodies' bounding boxes are left to the step itself
     // (it updates every moving body's).
-    void Sync(bool beforeStep = false, uint32_t layers = ALL_LAYERS);
+    // A query's reach, a box in world space: a look for a query takes up only the bodies moved by
+    // code that may meet it where they are now or where the world still has them.
+    struct Reach {
+        btVector3 min, max;
+    };
+    void Sync(bool beforeStep = false, uint32_t layers = ALL_LAYERS, const Reach* reach = nullptr);
     // Sync before a query (a ray, a sweep, an overlap) that can only meet objects on the layers
-    // of its mask: takes up the objects of those layers alone, and returns at once while nothing
+    // of its mask (and, given a reach, only near it): takes up the objects of those layers alone
+    // (of them the moved bodies that may meet the reach), and returns at once while nothing
     // changed an entry and no Transform anywhere has moved since a look covered them all.
     // Authored body values (mass, drag) and the kinematic flag change nothing a query finds; the
     // next Sync or step takes them up.
-    void SyncForQuery(int layerMask = -1) {
+    void SyncForQuery(int layerMask = -1, const Reach* reach = nullptr) {
         const uint32_t layers = static_cast<uint32_t>(layerMask);
         if ((layers & ~seenLayers_) == 0 && !structureDirty_ && Transform::AnyChangeCount() == placementsAt_) return;
-        Sync(false, layers);
+        Sync(false, layers, reach);
     }
     // Brings up the broadphase boxes of bodies moved by code whose box at their new place meets
     // the box from min to max and whose layer is in the mask: what a world query there relies on.
