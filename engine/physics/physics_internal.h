@@ -132,26 +132,26 @@ public:
 
     // Every layer, as a mask of query layers or broadphase groups.
     static constexpr uint32_t ALL_LAYERS = ~0u;
-    // Takes up structure changes and Transforms moved by code: of the bodies and colliders on
-    // the given layers only (the others stay pending until a look that covers them; the step
-    // looks at every layer). Before a step the bodies' bounding boxes are left to the step itself
-    // (it updates every moving body's).
     // A query's reach, a box in world space: a look for a query takes up only the bodies moved by
     // code that may meet it where they are now or where the world still has them.
     struct Reach {
         btVector3 min, max;
     };
-    void Sync(bool beforeStep = false, uint32_t layers = ALL_LAYERS, const Reach* reach = nullptr);
+    // Takes up structure changes, the bodies' authored values and every Transform moved by code.
+    // Before a step the bodies' bounding boxes are left to the step itself (it updates every
+    // moving body's).
+    void Sync(bool beforeStep = false) { Look(beforeStep, ALL_LAYERS, nullptr, true); }
     // Sync before a query (a ray, a sweep, an overlap) that can only meet objects on the layers
     // of its mask (and, given a reach, only near it): takes up the objects of those layers alone
     // (of them the moved bodies that may meet the reach), and returns at once while nothing
     // changed an entry and no Transform anywhere has moved since a look covered them all.
-    // Authored body values (mass, drag) and the kinematic flag change nothing a query finds; the
-    // next Sync or step takes them up.
+    // The objects of other layers stay pending until a look that covers them (the step looks at
+    // every layer). Authored body values (mass, drag) change nothing a query finds; the next Sync
+    // or step takes them up.
     void SyncForQuery(int layerMask = -1, const Reach* reach = nullptr) {
         const uint32_t layers = static_cast<uint32_t>(layerMask);
         if ((layers & ~seenLayers_) == 0 && !structureDirty_ && Transform::AnyChangeCount() == placementsAt_) return;
-        Sync(false, layers, reach);
+        Look(false, layers, reach, false);
     }
     // Brings up the broadphase boxes of bodies moved by code whose box at their new place meets
     // the box from min to max and whose layer is in the mask: what a world query there relies on.
@@ -191,9 +191,14 @@ private:
     void RemoveOwnObject(PhysicsColliderEntry& entry);
     void ReadPairs(std::map<std::pair<uint64_t, uint64_t>, PhysicsPair>& pairs);
     void SendExits(PhysicsColliderEntry& leaving);
-    void CheckFinite(PhysicsBodyEntry& entry);
+    // Puts a body whose state turned non-finite back at its last pose at rest; returns the
+    // rotation of its pose (worked out once, for the caller too).
+    btQuaternion CheckFinite(PhysicsBodyEntry& entry);
     void ApplyBodyValues(PhysicsBodyEntry& entry);
     void WriteTransform(PhysicsBodyEntry& entry, Vector3 position, Quaternion rotation);
+    // Sync of the given layers (of them, with a reach, only the moved bodies that may meet it);
+    // with values, the bodies' authored values are taken up too.
+    void Look(bool beforeStep, uint32_t layers, const Reach* reach, bool values);
     // Takes up a body's Transform when code moved it since the physics last wrote or saw it.
     void TakeUpMove(PhysicsBodyEntry& entry, bool beforeStep);
 

@@ -739,7 +739,7 @@ bool SphereMeetsBox(const btVector3& centre, float radius, const PhysicsWorld::R
 
 }  // namespace
 
-void PhysicsWorld::Sync(bool beforeStep, uint32_t layers, const Reach* reach) {
+void PhysicsWorld::Look(bool beforeStep, uint32_t layers, const Reach* reach, bool values) {
     if (structureDirty_) {
         structureDirty_ = false;
         ResolveOwners();
@@ -759,7 +759,7 @@ void PhysicsWorld::Sync(bool beforeStep, uint32_t layers, const Reach* reach) {
             // A body off these layers waits, with all it has pending, for a look that covers it.
             if ((static_cast<uint32_t>(entry->group) & layers) == 0) continue;
             if (entry->body->isKinematic != entry->kinematic) SetKinematic(*entry, entry->body->isKinematic);
-            ApplyBodyValues(*entry);
+            if (values) ApplyBodyValues(*entry);
             if (seenLayers_ == 0) look = true;
             if (!look) continue;
             if (reach) {
@@ -800,12 +800,13 @@ void PhysicsWorld::Sync(bool beforeStep, uint32_t layers, const Reach* reach) {
     placementsAt_ = Transform::AnyChangeCount();
 }
 
-void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
+btQuaternion PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
     seenLayers_ = 0;
     const btTransform& pose = entry.rigid->getWorldTransform();
+    const btQuaternion rotation = pose.getRotation();
     if (Finite(pose.getOrigin()) && Finite(entry.rigid->getLinearVelocity()) &&
-        Finite(entry.rigid->getAngularVelocity()) && std::isfinite(pose.getRotation().w()))
-        return;
+        Finite(entry.rigid->getAngularVelocity()) && std::isfinite(rotation.w()))
+        return rotation;
     Log::ErrorFormat(LOG, "{0}: the body's state turned non-finite; it is put back at its last pose at rest",
                      entry.body->name());
     const Vector3 comWorld = entry.currentPosition + entry.currentRotation * Vector3::Scale(entry.centerOfMass, entry.body->transform().lossyScale());
@@ -815,6 +816,7 @@ void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
     entry.rigid->setLinearVelocity(btVector3(0, 0, 0));
     entry.rigid->setAngularVelocity(btVector3(0, 0, 0));
     entry.rigid->clearForces();
+    return entry.rigid->getWorldTransform().getRotation();
 }
 
 void PhysicsWorld::CurrentBox(PhysicsBodyEntry& entry, btVector3& min, btVector3& max) {
@@ -886,9 +888,8 @@ void PhysicsWorld::Step(float dt) {
     queryBodiesValid_ = false;
     for (PhysicsBodyEntry* entry : bodyOrder_) {
         if (entry->kinematic || !entry->rigid) continue;
-        CheckFinite(*entry);
+        const Quaternion rotation = FromBt(CheckFinite(*entry));
         const btTransform& pose = entry->rigid->getWorldTransform();
-        const Quaternion rotation = FromBt(pose.getRotation());
         const Vector3 comOffset = rotation * Vector3::Scale(entry->centerOfMass, entry->body->transform().lossyScale());
         entry->previousPosition = entry->currentPosition;
         entry->previousRotation = entry->currentRotation;
