@@ -103,6 +103,7 @@ struct PhysicsVehicleEntry {
 
 // A trigger or collision pair found in the manifolds of one step. a.serial < b.serial.
 struct PhysicsPair {
+    std::pair<uint64_t, uint64_t> key{};  // the serials of a and b: pairs are kept in this order
     PhysicsColliderEntry* a = nullptr;
     PhysicsColliderEntry* b = nullptr;
     bool trigger = false;
@@ -189,7 +190,8 @@ private:
     void RebuildBody(PhysicsBodyEntry& entry);
     void PlaceOwnObject(PhysicsColliderEntry& entry, bool add);
     void RemoveOwnObject(PhysicsColliderEntry& entry);
-    void ReadPairs(std::map<std::pair<uint64_t, uint64_t>, PhysicsPair>& pairs);
+    // The touching pairs of the last step, one per key (its first contact point), by key.
+    void ReadPairs(std::vector<PhysicsPair>& pairs);
     void SendExits(PhysicsColliderEntry& leaving);
     // Puts a body whose state turned non-finite back at its last pose at rest; returns the
     // rotation of its pose (worked out once, for the caller too).
@@ -224,8 +226,16 @@ private:
     std::vector<PhysicsBodyEntry*> staleBoxes_;  // the entries with aabbStale set
     std::vector<QueryBody> queryBodies_;
     bool queryBodiesValid_ = false;  // cleared by anything that moves or changes a body
-    std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> pairs_;  // touching after the last step
-    std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> stepPairs_;  // found in the last step
+    // Sorted by key, each key once.
+    std::vector<PhysicsPair> pairs_;      // touching after the last step
+    std::vector<PhysicsPair> stepPairs_;  // found in the last step
+    std::vector<PhysicsPair> nextPairs_;  // scratch of the dispatch
+    // Scratch of ReadPairs: where each touching point's pair was found.
+    struct PairPoint {
+        std::pair<uint64_t, uint64_t> key;
+        int manifold, point;
+    };
+    std::vector<PairPoint> pairPoints_;
     bool stepped_ = false;       // a step ran since the last dispatch
     bool structureDirty_ = true;
     bool dispatching_ = false;

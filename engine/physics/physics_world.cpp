@@ -176,18 +176,11 @@ void PhysicsWorld::AddCollider(PhysicsCollider& collider) {
 void PhysicsWorld::SendExits(PhysicsColliderEntry& leaving) {
     // Pairs of the leaving collider end now, while both colliders still exist.
     std::vector<PhysicsPair> ended;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->second.a == &leaving || it->second.b == &leaving) {
-            ended.push_back(it->second);
-            it = pairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = stepPairs_.begin(); it != stepPairs_.end();) {
-        if (it->second.a == &leaving || it->second.b == &leaving) it = stepPairs_.erase(it);
-        else ++it;
-    }
+    auto involves = [&](const PhysicsPair& pair) { return pair.a == &leaving || pair.b == &leaving; };
+    for (const PhysicsPair& pair : pairs_)
+        if (involves(pair)) ended.push_back(pair);
+    std::erase_if(pairs_, involves);
+    std::erase_if(stepPairs_, involves);
     struct Ended {
         PhysicsPair pair;
         PhysicsCollider* a;
@@ -917,7 +910,10 @@ void PhysicsWorld::Interpolate(float alpha) {
     }
 }
 
-void PhysicsWorld::ReadPairs(std::map<std::pair<uint64_t, uint64_t>, PhysicsPair>& pairs) {
+void PhysicsWorld::ReadPairs(std::vector<PhysicsPair>& pairs) {
+    // The touching points by pair first; the first point of each pair (in manifold order) stands
+    // for it, the way the manifolds list them.
+    pairPoints_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -927,31 +923,39 @@ void PhysicsWorld::ReadPairs(std::map<std::pair<uint64_t, uint64_t>, PhysicsPair
             PhysicsColliderEntry* c0 = ColliderOf(m->getBody0(), point.m_index0);
             PhysicsColliderEntry* c1 = ColliderOf(m->getBody1(), point.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            const bool swap = c0->serial > c1->serial;
-            PhysicsColliderEntry* a = swap ? c1 : c0;
-            PhysicsColliderEntry* b = swap ? c0 : c1;
-            auto key = std::make_pair(a->serial, b->serial);
-            if (pairs.count(key)) continue;  // the first contact point stands for the pair
-            PhysicsPair pair;
-            pair.a = a;
-            pair.b = b;
-            pair.trigger = a->collider->isTrigger || b->collider->isTrigger;
-            // The manifold's normal points from body1 to body0.
-            const Vector3 normalOn0 = FromBt(point.m_normalWorldOnB);
-            pair.normal = swap ? normalOn0 * -1.0f : normalOn0;
-            pair.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
-            pair.separation = point.getDistance();
-            auto velocityAt = [&](const btCollisionObject* o, const btVector3& at) {
-                const btRigidBody* body = btRigidBody::upcast(o);
-                if (!body) return btVector3(0, 0, 0);
-                return body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition());
-            };
-            const btVector3 at = swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
-            const btVector3 v0 = velocityAt(m->getBody0(), at);
-            const btVector3 v1 = velocityAt(m->getBody1(), at);
-            pair.relativeVelocity = FromBt(swap ? v1 - v0 : v0 - v1);
-            pairs.emplace(key, pair);
+            pairPoints_.push_back({std::minmax(c0->serial, c1->serial), i, p});
         }
+    }
+    std::stable_sort(pairPoints_.begin(), pairPoints_.end(),
+                     [](const PairPoint& x, const PairPoint& y) { return x.key < y.key; });
+    pairs.clear();
+    for (size_t k = 0; k < pairPoints_.size(); ++k) {
+        if (k > 0 && pairPoints_[k].key == pairPoints_[k - 1].key) continue;
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(pairPoints_[k].manifold);
+        const btManifoldPoint& point = m->getContactPoint(pairPoints_[k].point);
+        PhysicsColliderEntry* c0 = ColliderOf(m->getBody0(), point.m_index0);
+        PhysicsColliderEntry* c1 = ColliderOf(m->getBody1(), point.m_index1);
+        const bool swap = c0->serial > c1->serial;
+        PhysicsPair pair;
+        pair.key = pairPoints_[k].key;
+        pair.a = swap ? c1 : c0;
+        pair.b = swap ? c0 : c1;
+        pair.trigger = pair.a->collider->isTrigger || pair.b->collider->isTrigger;
+        // The manifold's normal points from body1 to body0.
+        const Vector3 normalOn0 = FromBt(point.m_normalWorldOnB);
+        pair.normal = swap ? normalOn0 * -1.0f : normalOn0;
+        pair.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+        pair.separation = point.getDistance();
+        auto velocityAt = [&](const btCollisionObject* o, const btVector3& at) {
+            const btRigidBody* body = btRigidBody::upcast(o);
+            if (!body) return btVector3(0, 0, 0);
+            return body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition());
+        };
+        const btVector3 at = swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+        const btVector3 v0 = velocityAt(m->getBody0(), at);
+        const btVector3 v1 = velocityAt(m->getBody1(), at);
+        pair.relativeVelocity = FromBt(swap ? v1 - v0 : v0 - v1);
+        pairs.push_back(pair);
     }
 }
 
@@ -969,15 +973,23 @@ void PhysicsWorld::DispatchContacts() {
     };
     std::vector<Event> events;
     events.reserve(stepPairs_.size() + pairs_.size());
-    std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> next;
-    for (auto& [key, pair] : stepPairs_) {
+    // Both lists are sorted by key: each is walked once beside the other.
+    nextPairs_.clear();
+    size_t before = 0;
+    for (const PhysicsPair& pair : stepPairs_) {
         if (!pair.a->collider->Alive() || !pair.b->collider->Alive()) continue;
-        events.push_back({pairs_.count(key) ? Event::Stay : Event::Enter, pair, pair.a->collider, pair.b->collider});
-        next.emplace(key, pair);
+        while (before < pairs_.size() && pairs_[before].key < pair.key) ++before;
+        const bool stays = before < pairs_.size() && pairs_[before].key == pair.key;
+        events.push_back({stays ? Event::Stay : Event::Enter, pair, pair.a->collider, pair.b->collider});
+        nextPairs_.push_back(pair);
     }
-    for (auto& [key, pair] : pairs_)
-        if (!next.count(key)) events.push_back({Event::Exit, pair, pair.a->collider, pair.b->collider});
-    pairs_ = std::move(next);
+    size_t next = 0;
+    for (const PhysicsPair& pair : pairs_) {
+        while (next < nextPairs_.size() && nextPairs_[next].key < pair.key) ++next;
+        if (next < nextPairs_.size() && nextPairs_[next].key == pair.key) continue;
+        events.push_back({Event::Exit, pair, pair.a->collider, pair.b->collider});
+    }
+    pairs_.swap(nextPairs_);
 
     // An event whose collider left the world in the meantime (its exits went out as it left) is
     // dropped; entries are only looked at once they are known to be still here.
