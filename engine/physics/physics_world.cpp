@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -926,8 +927,10 @@ void PhysicsWorld::ReadPairs(std::vector<PhysicsPair>& pairs) {
             pairPoints_.push_back({std::minmax(c0->serial, c1->serial), i, p});
         }
     }
-    std::stable_sort(pairPoints_.begin(), pairPoints_.end(),
-                     [](const PairPoint& x, const PairPoint& y) { return x.key < y.key; });
+    // By key, and within a key in manifold order (a total order: no buffer, the same each run).
+    std::sort(pairPoints_.begin(), pairPoints_.end(), [](const PairPoint& x, const PairPoint& y) {
+        return std::tie(x.key, x.manifold, x.point) < std::tie(y.key, y.manifold, y.point);
+    });
     pairs.clear();
     for (size_t k = 0; k < pairPoints_.size(); ++k) {
         if (k > 0 && pairPoints_[k].key == pairPoints_[k - 1].key) continue;
