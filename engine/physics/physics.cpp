@@ -131,14 +131,17 @@ bool RayAgainstBoxes(BoxBody& body, const btVector3& from, const btVector3& to,
     return true;
 }
 
-// Before a world query: the bodies moved by code that a segment (widened by a radius) may
-// meet get their broadphase boxes brought up.
-void RefreshAlong(PhysicsWorld& world, const btVector3& from, const btVector3& to, float radius, int layerMask) {
+// Before a world query along a segment (widened by a radius): the moved objects it may meet
+// are taken up, and the bodies moved by code that it may meet get their broadphase boxes
+// brought up.
+void PrepareQuery(PhysicsWorld& world, const btVector3& from, const btVector3& to, float radius, int layerMask) {
     btVector3 min = from, max = from;
     min.setMin(to);
     max.setMax(to);
     const btVector3 widen(radius, radius, radius);
-    world.RefreshBoxesFor(min - widen, max + widen, layerMask);
+    const PhysicsWorld::Reach reach{min - widen, max + widen};
+    world.SyncForQuery(layerMask, &reach);
+    world.RefreshBoxesFor(reach.min, reach.max, layerMask);
 }
 
 struct LayerState {
@@ -233,9 +236,8 @@ std::vector<RaycastHit> CastAll(Vector3 origin, Vector3 direction, float maxDist
     const Vector3 unit = direction / length;
     const float reach = std::min(maxDistance, 1e6f);
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery(mask.value);
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
-        RefreshAlong(*world, from, to, 0, mask.value);
+        PrepareQuery(*world, from, to, 0, mask.value);
         AllRays rays(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().rayTest(from, to, rays);
         for (auto& hit : rays.hits) hits.push_back(hit);
@@ -332,9 +334,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     const float reach = std::min(maxDistance, 1e6f);
     bool any = false;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery(mask.value);
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
-        RefreshAlong(*world, from, to, 0, mask.value);
+        PrepareQuery(*world, from, to, 0, mask.value);
         ClosestRay ray(world, from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().rayTest(from, to, ray);
         // Between worlds, as between equal hits, the earlier one stands.
@@ -454,8 +455,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, Laye
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery(mask.value);
-        RefreshAlong(*world, ToBt(center), ToBt(center), radius, mask.value);
+        PrepareQuery(*world, ToBt(center), ToBt(center), radius, mask.value);
         Overlaps overlaps(world, &probe, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().contactTest(&probe, overlaps);
         // In world order (the order colliders entered), so results do not depend on Bullet's pairs.
@@ -490,9 +490,8 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     bool any = false;
     btSphereShape sphere(radius);
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
-        world->SyncForQuery(mask.value);
         const btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
-        RefreshAlong(*world, from, to, radius, mask.value);
+        PrepareQuery(*world, from, to, radius, mask.value);
         Sweep sweep(from, to, mask.value, triggers == QueryTriggerInteraction::Collide);
         world->bullet().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                         btTransform(btQuaternion::getIdentity(), to), sweep);

@@ -88,6 +88,9 @@ struct PhysicsBodyEntry {
     // steps ask for it again and again).
     bool staleBoxKnown = false;
     btVector3 staleMin{0, 0, 0}, staleMax{0, 0, 0};
+    // The radius around the body's frame (its centre of mass) that holds its shape as built,
+    // widened by the contact threshold, as the broadphase widens boxes.
+    float shapeRadius = 0;
 };
 
 struct PhysicsVehicleEntry {
@@ -100,6 +103,7 @@ struct PhysicsVehicleEntry {
 
 // A trigger or collision pair found in the manifolds of one step. a.serial < b.serial.
 struct PhysicsPair {
+    std::pair<uint64_t, uint64_t> key{};  // the serials of a and b: pairs are kept in this order
     PhysicsColliderEntry* a = nullptr;
     PhysicsColliderEntry* b = nullptr;
     bool trigger = false;
@@ -129,20 +133,26 @@ public:
 
     // Every layer, as a mask of query layers or broadphase groups.
     static constexpr uint32_t ALL_LAYERS = ~0u;
-    // Takes up structure changes and Transforms moved by code: of the bodies and colliders on
-    // the given layers only (the others stay pending until a look that covers them; the step
-    // looks at every layer). Before a step the bodies' bounding boxes are left to the step itself
-    // (it updates every moving body's).
-    void Sync(bool beforeStep = false, uint32_t layers = ALL_LAYERS);
+    // A query's reach, a box in world space: a look for a query takes up only the bodies moved by
+    // code that may meet it where they are now or where the world still has them.
+    struct Reach {
+        btVector3 min, max;
+    };
+    // Takes up structure changes, the bodies' authored values and every Transform moved by code.
+    // Before a step the bodies' bounding boxes are left to the step itself (it updates every
+    // moving body's).
+    void Sync(bool beforeStep = false) { Look(beforeStep, ALL_LAYERS, nullptr, true); }
     // Sync before a query (a ray, a sweep, an overlap) that can only meet objects on the layers
-    // of its mask: takes up the objects of those layers alone, and returns at once while nothing
+    // of its mask (and, given a reach, only near it): takes up the objects of those layers alone
+    // (of them the moved bodies that may meet the reach), and returns at once while nothing
     // changed an entry and no Transform anywhere has moved since a look covered them all.
-    // Authored body values (mass, drag) and the kinematic flag change nothing a query finds; the
-    // next Sync or step takes them up.
-    void SyncForQuery(int layerMask = -1) {
+    // The objects of other layers stay pending until a look that covers them (the step looks at
+    // every layer). Authored body values (mass, drag) change nothing a query finds; the next Sync
+    // or step takes them up.
+    void SyncForQuery(int layerMask = -1, const Reach* reach = nullptr) {
         const uint32_t layers = static_cast<uint32_t>(layerMask);
         if ((layers & ~seenLayers_) == 0 && !structureDirty_ && Transform::AnyChangeCount() == placementsAt_) return;
-        Sync(false, layers);
+        Look(false, layers, reach, false);
     }
     // Brings up the broadphase boxes of bodies moved by code whose box at their new place meets
     // the box from min to max and whose layer is in the mask: what a world query there relies on.
@@ -180,11 +190,17 @@ private:
     void RebuildBody(PhysicsBodyEntry& entry);
     void PlaceOwnObject(PhysicsColliderEntry& entry, bool add);
     void RemoveOwnObject(PhysicsColliderEntry& entry);
-    void ReadPairs(std::map<std::pair<uint64_t, uint64_t>, PhysicsPair>& pairs);
+    // The touching pairs of the last step, one per key (its first contact point), by key.
+    void ReadPairs(std::vector<PhysicsPair>& pairs);
     void SendExits(PhysicsColliderEntry& leaving);
-    void CheckFinite(PhysicsBodyEntry& entry);
+    // Puts a body whose state turned non-finite back at its last pose at rest; returns the
+    // rotation of its pose (worked out once, for the caller too).
+    btQuaternion CheckFinite(PhysicsBodyEntry& entry);
     void ApplyBodyValues(PhysicsBodyEntry& entry);
     void WriteTransform(PhysicsBodyEntry& entry, Vector3 position, Quaternion rotation);
+    // Sync of the given layers (of them, with a reach, only the moved bodies that may meet it);
+    // with values, the bodies' authored values are taken up too.
+    void Look(bool beforeStep, uint32_t layers, const Reach* reach, bool values);
     // Takes up a body's Transform when code moved it since the physics last wrote or saw it.
     void TakeUpMove(PhysicsBodyEntry& entry, bool beforeStep);
 
@@ -210,8 +226,16 @@ private:
     std::vector<PhysicsBodyEntry*> staleBoxes_;  // the entries with aabbStale set
     std::vector<QueryBody> queryBodies_;
     bool queryBodiesValid_ = false;  // cleared by anything that moves or changes a body
-    std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> pairs_;  // touching after the last step
-    std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> stepPairs_;  // found in the last step
+    // Sorted by key, each key once.
+    std::vector<PhysicsPair> pairs_;      // touching after the last step
+    std::vector<PhysicsPair> stepPairs_;  // found in the last step
+    std::vector<PhysicsPair> nextPairs_;  // scratch of the dispatch
+    // Scratch of ReadPairs: where each touching point's pair was found.
+    struct PairPoint {
+        std::pair<uint64_t, uint64_t> key;
+        int manifold, point;
+    };
+    std::vector<PairPoint> pairPoints_;
     bool stepped_ = false;       // a step ran since the last dispatch
     bool structureDirty_ = true;
     bool dispatching_ = false;

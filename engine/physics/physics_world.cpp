@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -176,18 +177,11 @@ void PhysicsWorld::AddCollider(PhysicsCollider& collider) {
 void PhysicsWorld::SendExits(PhysicsColliderEntry& leaving) {
     // Pairs of the leaving collider end now, while both colliders still exist.
     std::vector<PhysicsPair> ended;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->second.a == &leaving || it->second.b == &leaving) {
-            ended.push_back(it->second);
-            it = pairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = stepPairs_.begin(); it != stepPairs_.end();) {
-        if (it->second.a == &leaving || it->second.b == &leaving) it = stepPairs_.erase(it);
-        else ++it;
-    }
+    auto involves = [&](const PhysicsPair& pair) { return pair.a == &leaving || pair.b == &leaving; };
+    for (const PhysicsPair& pair : pairs_)
+        if (involves(pair)) ended.push_back(pair);
+    std::erase_if(pairs_, involves);
+    std::erase_if(stepPairs_, involves);
     struct Ended {
         PhysicsPair pair;
         PhysicsCollider* a;
@@ -591,6 +585,13 @@ void PhysicsWorld::RebuildBody(PhysicsBodyEntry& entry) {
     }
     world_->addRigidBody(entry.rigid.get(), entry.group, entry.mask);
     bodyGroups_ |= static_cast<uint32_t>(entry.group);
+    {
+        btVector3 min(0, 0, 0), max(0, 0, 0);
+        if (shape == entry.compound.get()) shape->getAabb(btTransform::getIdentity(), min, max);
+        btVector3 far = min.absolute();
+        far.setMax(max.absolute());  // the box's corner furthest from the frame's origin
+        entry.shapeRadius = far.length() + gContactBreakingThreshold;
+    }
     entry.builtMass = std::nanf("");  // values applied below, whatever they are
     ApplyBodyValues(entry);
     entry.previousPosition = entry.currentPosition = objectPosition;
@@ -721,7 +722,18 @@ void PhysicsWorld::TakeUpMove(PhysicsBodyEntry& entry, bool beforeStep) {
     }
 }
 
-void PhysicsWorld::Sync(bool beforeStep, uint32_t layers) {
+namespace {
+
+bool SphereMeetsBox(const btVector3& centre, float radius, const PhysicsWorld::Reach& box) {
+    btVector3 nearest = centre;
+    nearest.setMax(box.min);
+    nearest.setMin(box.max);
+    return (nearest - centre).length2() <= radius * radius;
+}
+
+}  // namespace
+
+void PhysicsWorld::Look(bool beforeStep, uint32_t layers, const Reach* reach, bool values) {
     if (structureDirty_) {
         structureDirty_ = false;
         ResolveOwners();
@@ -733,17 +745,35 @@ void PhysicsWorld::Sync(bool beforeStep, uint32_t layers) {
     // compare. What the looks since the last change saw, this one included, stands until then.
     const bool unchanged = Transform::AnyChangeCount() == placementsAt_;
     bool look = !unchanged || (layers & ~seenLayers_) != 0;
-    seenLayers_ = (unchanged ? seenLayers_ : 0) | layers;  // cleared again by anything below that changes an entry
+    const uint32_t seenBefore = unchanged ? seenLayers_ : 0;
+    seenLayers_ = seenBefore | layers;  // cleared again by anything below that changes an entry
+    bool leftOut = false;               // a moved body out of reach waits
     if ((layers & bodyGroups_) != 0) {
         for (PhysicsBodyEntry* entry : bodyOrder_) {
             // A body off these layers waits, with all it has pending, for a look that covers it.
             if ((static_cast<uint32_t>(entry->group) & layers) == 0) continue;
             if (entry->body->isKinematic != entry->kinematic) SetKinematic(*entry, entry->body->isKinematic);
-            ApplyBodyValues(*entry);
+            if (values) ApplyBodyValues(*entry);
             if (seenLayers_ == 0) look = true;
-            if (look) TakeUpMove(*entry, beforeStep);
+            if (!look) continue;
+            if (reach) {
+                // Moved since last seen, and out of reach both where it is now and where the
+                // world has it: the query cannot meet it either way, so it waits.
+                const Transform& t = *entry->transform;
+                if (!(entry->written && entry->seen && t.changeCount() == entry->seenChanges)) {
+                    const float radius = entry->shapeRadius + Vector3::Scale(entry->centerOfMass, t.lossyScale()).Magnitude();
+                    if (!SphereMeetsBox(ToBt(t.position()), radius, *reach) &&
+                        !SphereMeetsBox(ToBt(entry->currentPosition), radius, *reach)) {
+                        leftOut = true;
+                        continue;
+                    }
+                }
+            }
+            TakeUpMove(*entry, beforeStep);
         }
     }
+    // With a body left waiting, these layers are not all seen.
+    if (leftOut && seenLayers_ != 0) seenLayers_ = seenBefore;
     if (!look) return;
     // Static colliders and triggers follow their Transforms; while none of their watched
     // Transforms has changed since looks that covered these layers, there is nothing to compare.
@@ -764,12 +794,13 @@ void PhysicsWorld::Sync(bool beforeStep, uint32_t layers) {
     placementsAt_ = Transform::AnyChangeCount();
 }
 
-void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
+btQuaternion PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
     seenLayers_ = 0;
     const btTransform& pose = entry.rigid->getWorldTransform();
+    const btQuaternion rotation = pose.getRotation();
     if (Finite(pose.getOrigin()) && Finite(entry.rigid->getLinearVelocity()) &&
-        Finite(entry.rigid->getAngularVelocity()) && std::isfinite(pose.getRotation().w()))
-        return;
+        Finite(entry.rigid->getAngularVelocity()) && std::isfinite(rotation.w()))
+        return rotation;
     Log::ErrorFormat(LOG, "{0}: the body's state turned non-finite; it is put back at its last pose at rest",
                      entry.body->name());
     const Vector3 comWorld = entry.currentPosition + entry.currentRotation * Vector3::Scale(entry.centerOfMass, entry.body->transform().lossyScale());
@@ -779,6 +810,7 @@ void PhysicsWorld::CheckFinite(PhysicsBodyEntry& entry) {
     entry.rigid->setLinearVelocity(btVector3(0, 0, 0));
     entry.rigid->setAngularVelocity(btVector3(0, 0, 0));
     entry.rigid->clearForces();
+    return entry.rigid->getWorldTransform().getRotation();
 }
 
 void PhysicsWorld::CurrentBox(PhysicsBodyEntry& entry, btVector3& min, btVector3& max) {
@@ -850,9 +882,8 @@ void PhysicsWorld::Step(float dt) {
     queryBodiesValid_ = false;
     for (PhysicsBodyEntry* entry : bodyOrder_) {
         if (entry->kinematic || !entry->rigid) continue;
-        CheckFinite(*entry);
+        const Quaternion rotation = FromBt(CheckFinite(*entry));
         const btTransform& pose = entry->rigid->getWorldTransform();
-        const Quaternion rotation = FromBt(pose.getRotation());
         const Vector3 comOffset = rotation * Vector3::Scale(entry->centerOfMass, entry->body->transform().lossyScale());
         entry->previousPosition = entry->currentPosition;
         entry->previousRotation = entry->currentRotation;
@@ -880,7 +911,10 @@ void PhysicsWorld::Interpolate(float alpha) {
     }
 }
 
-void PhysicsWorld::ReadPairs(std::map<std::pair<uint64_t, uint64_t>, PhysicsPair>& pairs) {
+void PhysicsWorld::ReadPairs(std::vector<PhysicsPair>& pairs) {
+    // The touching points by pair first; the first point of each pair (in manifold order) stands
+    // for it, the way the manifolds list them.
+    pairPoints_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -890,31 +924,41 @@ void PhysicsWorld::ReadPairs(std::map<std::pair<uint64_t, uint64_t>, PhysicsPair
             PhysicsColliderEntry* c0 = ColliderOf(m->getBody0(), point.m_index0);
             PhysicsColliderEntry* c1 = ColliderOf(m->getBody1(), point.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            const bool swap = c0->serial > c1->serial;
-            PhysicsColliderEntry* a = swap ? c1 : c0;
-            PhysicsColliderEntry* b = swap ? c0 : c1;
-            auto key = std::make_pair(a->serial, b->serial);
-            if (pairs.count(key)) continue;  // the first contact point stands for the pair
-            PhysicsPair pair;
-            pair.a = a;
-            pair.b = b;
-            pair.trigger = a->collider->isTrigger || b->collider->isTrigger;
-            // The manifold's normal points from body1 to body0.
-            const Vector3 normalOn0 = FromBt(point.m_normalWorldOnB);
-            pair.normal = swap ? normalOn0 * -1.0f : normalOn0;
-            pair.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
-            pair.separation = point.getDistance();
-            auto velocityAt = [&](const btCollisionObject* o, const btVector3& at) {
-                const btRigidBody* body = btRigidBody::upcast(o);
-                if (!body) return btVector3(0, 0, 0);
-                return body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition());
-            };
-            const btVector3 at = swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
-            const btVector3 v0 = velocityAt(m->getBody0(), at);
-            const btVector3 v1 = velocityAt(m->getBody1(), at);
-            pair.relativeVelocity = FromBt(swap ? v1 - v0 : v0 - v1);
-            pairs.emplace(key, pair);
+            pairPoints_.push_back({std::minmax(c0->serial, c1->serial), i, p});
         }
+    }
+    // By key, and within a key in manifold order (a total order: no buffer, the same each run).
+    std::sort(pairPoints_.begin(), pairPoints_.end(), [](const PairPoint& x, const PairPoint& y) {
+        return std::tie(x.key, x.manifold, x.point) < std::tie(y.key, y.manifold, y.point);
+    });
+    pairs.clear();
+    for (size_t k = 0; k < pairPoints_.size(); ++k) {
+        if (k > 0 && pairPoints_[k].key == pairPoints_[k - 1].key) continue;
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(pairPoints_[k].manifold);
+        const btManifoldPoint& point = m->getContactPoint(pairPoints_[k].point);
+        PhysicsColliderEntry* c0 = ColliderOf(m->getBody0(), point.m_index0);
+        PhysicsColliderEntry* c1 = ColliderOf(m->getBody1(), point.m_index1);
+        const bool swap = c0->serial > c1->serial;
+        PhysicsPair pair;
+        pair.key = pairPoints_[k].key;
+        pair.a = swap ? c1 : c0;
+        pair.b = swap ? c0 : c1;
+        pair.trigger = pair.a->collider->isTrigger || pair.b->collider->isTrigger;
+        // The manifold's normal points from body1 to body0.
+        const Vector3 normalOn0 = FromBt(point.m_normalWorldOnB);
+        pair.normal = swap ? normalOn0 * -1.0f : normalOn0;
+        pair.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+        pair.separation = point.getDistance();
+        auto velocityAt = [&](const btCollisionObject* o, const btVector3& at) {
+            const btRigidBody* body = btRigidBody::upcast(o);
+            if (!body) return btVector3(0, 0, 0);
+            return body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition());
+        };
+        const btVector3 at = swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+        const btVector3 v0 = velocityAt(m->getBody0(), at);
+        const btVector3 v1 = velocityAt(m->getBody1(), at);
+        pair.relativeVelocity = FromBt(swap ? v1 - v0 : v0 - v1);
+        pairs.push_back(pair);
     }
 }
 
@@ -932,15 +976,23 @@ void PhysicsWorld::DispatchContacts() {
     };
     std::vector<Event> events;
     events.reserve(stepPairs_.size() + pairs_.size());
-    std::map<std::pair<uint64_t, uint64_t>, PhysicsPair> next;
-    for (auto& [key, pair] : stepPairs_) {
+    // Both lists are sorted by key: each is walked once beside the other.
+    nextPairs_.clear();
+    size_t before = 0;
+    for (const PhysicsPair& pair : stepPairs_) {
         if (!pair.a->collider->Alive() || !pair.b->collider->Alive()) continue;
-        events.push_back({pairs_.count(key) ? Event::Stay : Event::Enter, pair, pair.a->collider, pair.b->collider});
-        next.emplace(key, pair);
+        while (before < pairs_.size() && pairs_[before].key < pair.key) ++before;
+        const bool stays = before < pairs_.size() && pairs_[before].key == pair.key;
+        events.push_back({stays ? Event::Stay : Event::Enter, pair, pair.a->collider, pair.b->collider});
+        nextPairs_.push_back(pair);
     }
-    for (auto& [key, pair] : pairs_)
-        if (!next.count(key)) events.push_back({Event::Exit, pair, pair.a->collider, pair.b->collider});
-    pairs_ = std::move(next);
+    size_t next = 0;
+    for (const PhysicsPair& pair : pairs_) {
+        while (next < nextPairs_.size() && nextPairs_[next].key < pair.key) ++next;
+        if (next < nextPairs_.size() && nextPairs_[next].key == pair.key) continue;
+        events.push_back({Event::Exit, pair, pair.a->collider, pair.b->collider});
+    }
+    pairs_.swap(nextPairs_);
 
     // An event whose collider left the world in the meantime (its exits went out as it left) is
     // dropped; entries are only looked at once they are known to be still here.

@@ -428,6 +428,32 @@ TEST_F(PhysicsTest, AQueryOnOtherLayersLeavesNoMoveUnseen) {
     }
 }
 
+TEST_F(PhysicsTest, AShortQueryMeetsMovedBodiesWhereTheyAreNowOnly) {
+    // Kinematic bodies moved by code between steps, into and out of the reach of short rays, and
+    // far from a ray elsewhere: each ray finds them where they are now, and so does the step.
+    SceneObject* a = Box("A", {0, 0, 5}, {1, 1, 1}, true);
+    SceneObject* b = Box("B", {20, 0, 0}, {1, 1, 1}, true);
+    a->GetComponent<Rigidbody>()->isKinematic = true;
+    b->GetComponent<Rigidbody>()->isKinematic = true;
+    runtime.RunFrame();
+    engine::RaycastHit hit;
+    auto ray = [&](Vector3 from) { return Physics::Raycast(from, Vector3::Forward(), hit, 10) ? hit.distance : -1.0f; };
+    EXPECT_NEAR(ray({0, 0, 0}), 4.5f, 1e-3f);
+    a->transform().SetPosition({20, 0, 20});  // out of the ray's reach
+    EXPECT_EQ(ray({0, 0, 0}), -1.0f);
+    b->transform().SetPosition({0, 0, 3});  // into it
+    EXPECT_NEAR(ray({0, 0, 0}), 2.5f, 1e-3f);
+    a->transform().SetPosition({30, 0, 4});
+    b->transform().SetPosition({-30, 0, 6});
+    EXPECT_EQ(ray({0, 0, 0}), -1.0f);  // near neither
+    EXPECT_NEAR(ray({30.4f, 0, 0}), 3.5f, 1e-3f);  // near its edge
+    EXPECT_NEAR(ray({20, 0, 15}), -1.0f, 1e-3f);  // where a was
+    runtime.RunFrames(2);
+    EXPECT_NEAR(ray({-30, 0, 0}), 5.5f, 1e-3f);
+    EXPECT_NEAR(b->GetComponent<Rigidbody>()->position().x, -30.0f, 1e-5f);
+    EXPECT_NEAR(a->GetComponent<Rigidbody>()->position().x, 30.0f, 1e-5f);
+}
+
 TEST_F(PhysicsTest, ABodyMovedByCodeStaysMovedThroughFramesWithoutAStep) {
     // A free body at rest, moved through its Transform before frames of which some run no
     // physics step (60 frames a second over 50 steps): the blend between steps starts where it
