@@ -210,10 +210,11 @@ void CarController::Drive(float dt) {
     // Suspension changes (the tuning's ride height) take effect at once.
     for (size_t i = 0; i < slots_.size(); ++i) {
         WheelSlot& slot = slots_[i];
-        WheelCollider* w = slot.wheel.Get();
-        if (!w || !w->Valid()) continue;
-        if (w->suspensionDistance != slot.builtDistance || w->suspensionStiffness != slot.builtStiffness ||
-            w->suspensionDamping != slot.builtDamping || w->suspensionRebound != slot.builtRebound) {
+        const WheelCollider* w = slot.wheel.Get();
+        if (!w) continue;
+        const bool changed = w->suspensionDistance != slot.builtDistance || w->suspensionStiffness != slot.builtStiffness ||
+                             w->suspensionDamping != slot.builtDamping || w->suspensionRebound != slot.builtRebound;
+        if (changed && w->Valid()) {
             vehicle_->SetSuspension(static_cast<int>(i), w->suspensionDistance, w->suspensionStiffness,
                                     w->suspensionDamping, w->suspensionRebound);
             slot.builtDistance = w->suspensionDistance;
@@ -225,7 +226,8 @@ void CarController::Drive(float dt) {
 
     UpdateGearing();
     // Along the nose only: a bounce or a slide sideways is not speed on the dial.
-    forwardSpeed_ = engine::Vector3::Dot(body->velocity(), body->rotation() * engine::Vector3::Forward()) * KMH_PER_MS;
+    const engine::Vector3 v = body->velocity();  // the wheel controls below leave it as it is
+    forwardSpeed_ = engine::Vector3::Dot(v, body->rotation() * engine::Vector3::Forward()) * KMH_PER_MS;
     speed = std::fabs(forwardSpeed_);
 
     // What the driver asks, made safe.
@@ -370,7 +372,6 @@ void CarController::Drive(float dt) {
     }
 
     // Downforce and air drag, applied every step (forces last one step).
-    const engine::Vector3 v = body->velocity();
     const float ms = v.Magnitude();
     engine::Vector3 extra = transform().up() * -(std::max(0.0f, downForce) * ms * KMH_PER_MS);
     if (ms > 0.01f) extra += v * (-AIR_DRAG * ms);
