@@ -405,7 +405,10 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
             signs[a] = inverse[a] < 0;
         }
         for (const PhysicsWorld::QueryBody& b : world->QueryBodies()) {
-            if (!TestAabbAgainstAabb2(b.min, b.max, reachMin, reachMax)) continue;
+            // All six comparisons, then one branch: most bodies lie outside the box.
+            const bool apart = (b.min.x() > reachMax.x()) | (b.max.x() < reachMin.x()) | (b.min.z() > reachMax.z()) |
+                               (b.max.z() < reachMin.z()) | (b.min.y() > reachMax.y()) | (b.max.y() < reachMin.y());
+            if (apart) continue;
             // Bodies of the layers asked for, no triggers unless asked for, and not the ignored one.
             if ((b.group & mask.value) == 0 || (!withTriggers && b.noContact) || !b.body || b.body == ignore) continue;
             btRigidBody* object = b.entry->rigid.get();

@@ -7,25 +7,29 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
 namespace vehicle {
 constexpr const char* LOG = "vehicle";
 
-float GapAhead(const CarController& car, float range, float& speedAhead, int& passSide) {
+namespace {
+
+// GapAhead for a car whose placement and nose (forward) the caller has at hand.
+float GapAlong(const CarController& car, const engine::Transform& t, engine::Vector3 forward, float range,
+               float& speedAhead, int& passSide) {
     speedAhead = 0;
     passSide = 1;
     const engine::Rigidbody* own = car.rigidbody();
-    const engine::Transform& t = car.transform();
-    const engine::Vector3 forward = t.forward();
     float best = std::numeric_limits<float>::infinity();
     bool leftBlocked = false, rightBlocked = false;
     // Three rays at bonnet height: the middle and both front corners. Only other cars are in the
     // way: walls and the car itself are seen through.
     constexpr float SIDES[3] = {-0.8f, 0.0f, 0.8f};
+    const engine::Matrix4x4& toWorld = t.localToWorldMatrix();
     std::array<engine::Vector3, 3> origins;
-    for (size_t i = 0; i < 3; ++i) origins[i] = t.TransformPoint({SIDES[i], 0.7f, 0.0f});
+    for (size_t i = 0; i < 3; ++i) origins[i] = toWorld.MultiplyPoint3x4({SIDES[i], 0.7f, 0.0f});
     std::array<engine::RaycastHit, 3> hits;
     std::array<bool, 3> found{};
     engine::Physics::RaycastOtherBody(origins, forward, hits, found, range, own);
@@ -43,11 +47,19 @@ float GapAhead(const CarController& car, float range, float& speedAhead, int& pa
     return std::isfinite(best) ? std::max(0.0f, best - 2.3f) : best;
 }
 
+}  // namespace
+
+float GapAhead(const CarController& car, float range, float& speedAhead, int& passSide) {
+    const engine::Transform& t = car.transform();
+    return GapAlong(car, t, t.forward(), range, speedAhead, passSide);
+}
+
 SteeringSituation SituationFor(const CarController& car, engine::Vector3 target, engine::Vector3 targetForward,
                                float cornerGrip) {
+    const engine::Transform& t = car.transform();
     SteeringSituation s;
-    s.position = car.transform().position();
-    s.forward = car.transform().forward();
+    s.position = t.position();
+    s.forward = t.forward();
     s.speed = car.ForwardSpeed();
     s.maxSpeed = car.maxSpeed;
     s.steerLimit = car.SteerLimit();
@@ -55,7 +67,7 @@ SteeringSituation SituationFor(const CarController& car, engine::Vector3 target,
     s.targetForward = targetForward;
     s.cornerGrip = cornerGrip;
     const float range = 8.0f + std::max(0.0f, s.speed) / 3.6f * 2.0f;
-    s.gapAhead = GapAhead(car, range, s.speedAhead, s.passSide);
+    s.gapAhead = GapAlong(car, t, s.forward, range, s.speedAhead, s.passSide);
     return s;
 }
 

@@ -96,20 +96,35 @@ std::vector<WheelCollider*> CarController::RearWheels() const {
     return wheels;
 }
 
+CarRigidbody* CarController::rigidbody() const {
+    if (CarRigidbody* body = body_.Get()) return body;
+    CarRigidbody* body = GetComponent<CarRigidbody>();
+    body_ = engine::Ref<CarRigidbody>(body);
+    return body;
+}
+
 bool CarController::driving() const { return vehicle_ && vehicle_->valid(); }
 
-float CarController::GearTopSpeed(int g) const {
-    const int index = std::clamp(g, 1, GEAR_COUNT) - 1;
-    const float wheelRads = maxEngineRPM / RPM_PER_RADS / (GEAR_RATIOS[index] * finalDrive_);
-    return wheelRads * wheelRadius_ * KMH_PER_MS;
-}
+float CarController::GearTopSpeed(int g) const { return gearTopSpeeds_[static_cast<size_t>(std::clamp(g, 1, GEAR_COUNT) - 1)]; }
 
 void CarController::UpdateGearing() {
     // From the values as they are now: the race set-up and the tuning change them after a start.
+    const uint32_t topBits = std::bit_cast<uint32_t>(maxSpeed), revBits = std::bit_cast<uint32_t>(maxEngineRPM),
+                   radiusBits = std::bit_cast<uint32_t>(wheelRadius_);
+    if (gearingKnown_ && topBits == gearingTopBits_ && revBits == gearingRevBits_ && radiusBits == gearingRadiusBits_)
+        return;
+    gearingKnown_ = true;
+    gearingTopBits_ = topBits;
+    gearingRevBits_ = revBits;
+    gearingRadiusBits_ = radiusBits;
     const float top = std::max(10.0f, std::isfinite(maxSpeed) ? maxSpeed : 10.0f);
     const float revLimit = std::max(1000.0f, std::isfinite(maxEngineRPM) ? maxEngineRPM : 1000.0f);
     const float topWheelRads = top * TOP_GEAR_MARGIN / KMH_PER_MS / wheelRadius_;
     finalDrive_ = revLimit / RPM_PER_RADS / topWheelRads / GEAR_RATIOS.back();
+    for (size_t i = 0; i < GEAR_RATIOS.size(); ++i) {
+        const float wheelRads = maxEngineRPM / RPM_PER_RADS / (GEAR_RATIOS[i] * finalDrive_);
+        gearTopSpeeds_[i] = wheelRads * wheelRadius_ * KMH_PER_MS;
+    }
 }
 
 float CarController::SteerLimit() const {
@@ -195,10 +210,11 @@ void CarController::Drive(float dt) {
     // Suspension changes (the tuning's ride height) take effect at once.
     for (size_t i = 0; i < slots_.size(); ++i) {
         WheelSlot& slot = slots_[i];
-        WheelCollider* w = slot.wheel.Get();
-        if (!w || !w->Valid()) continue;
-        if (w->suspensionDistance != slot.builtDistance || w->suspensionStiffness != slot.builtStiffness ||
-            w->suspensionDamping != slot.builtDamping || w->suspensionRebound != slot.builtRebound) {
+        const WheelCollider* w = slot.wheel.Get();
+        if (!w) continue;
+        const bool changed = w->suspensionDistance != slot.builtDistance || w->suspensionStiffness != slot.builtStiffness ||
+                             w->suspensionDamping != slot.builtDamping || w->suspensionRebound != slot.builtRebound;
+        if (changed && w->Valid()) {
             vehicle_->SetSuspension(static_cast<int>(i), w->suspensionDistance, w->suspensionStiffness,
                                     w->suspensionDamping, w->suspensionRebound);
             slot.builtDistance = w->suspensionDistance;
@@ -210,7 +226,8 @@ void CarController::Drive(float dt) {
 
     UpdateGearing();
     // Along the nose only: a bounce or a slide sideways is not speed on the dial.
-    forwardSpeed_ = engine::Vector3::Dot(body->velocity(), body->rotation() * engine::Vector3::Forward()) * KMH_PER_MS;
+    const engine::Vector3 v = body->velocity();  // the wheel controls below leave it as it is
+    forwardSpeed_ = engine::Vector3::Dot(v, body->rotation() * engine::Vector3::Forward()) * KMH_PER_MS;
     speed = std::fabs(forwardSpeed_);
 
     // What the driver asks, made safe.
@@ -313,27 +330,48 @@ void CarController::Drive(float dt) {
     if (!std::isfinite(force)) force = 0;
 
     const float brakeImpulse = std::max(0.0f, std::isfinite(brakeTorque) ? brakeTorque : 0.0f) * dt;
+    const float drivenForce = force / static_cast<float>(drivenCount);
+    const float brakeWork = brake * brakeImpulse;
+    const float handbrakeWork = 4.0f * brakeImpulse;
+    // A little rolling resistance on every wheel.
+    const float rolling = ROLLING_RESISTANCE * body->mass * GRAVITY * dt * 0.25f;
+    const float steerRadians = steer_ * PI / 180.0f;
+    engine::RaycastVehicle& vehicle = *vehicle_;
     for (size_t i = 0; i < slots_.size(); ++i) {
         WheelSlot& slot = slots_[i];
-        WheelCollider* w = slot.wheel.Get();
+        const WheelCollider* w = slot.wheel.Get();
         const float radius = w ? w->radius : wheelRadius_;
         const int index = static_cast<int>(i);
-        vehicle_->SetEngineForce(index, driven[i] ? force / static_cast<float>(drivenCount) : 0.0f);
-        float wheelBrake = brake * brakeImpulse / radius;
+        const float wheelForce = driven[i] ? drivenForce : 0.0f;
+        float wheelBrake = brakeWork / radius;
         float grip = w ? w->grip : 1.6f;
         if (in.handbrake && !slot.front) {
-            wheelBrake = std::max(wheelBrake, 4.0f * brakeImpulse / radius);
+            wheelBrake = std::max(wheelBrake, handbrakeWork / radius);
             grip *= HANDBRAKE_GRIP;
         }
-        // A little rolling resistance on every wheel.
-        if (wheelBrake <= 0) wheelBrake = ROLLING_RESISTANCE * body->mass * GRAVITY * dt * 0.25f;
-        vehicle_->SetBrake(index, wheelBrake);
-        vehicle_->SetFrictionSlip(index, grip);
-        vehicle_->SetSteering(index, slot.front ? steer_ * PI / 180.0f : 0.0f);
+        if (wheelBrake <= 0) wheelBrake = rolling;
+        const float wheelSteer = slot.front ? steerRadians : 0.0f;
+        const bool all = !slot.controlsSet;
+        slot.controlsSet = true;
+        if (all || std::bit_cast<uint32_t>(wheelForce) != slot.forceBits) {
+            vehicle.SetEngineForce(index, wheelForce);
+            slot.forceBits = std::bit_cast<uint32_t>(wheelForce);
+        }
+        if (all || std::bit_cast<uint32_t>(wheelBrake) != slot.brakeBits) {
+            vehicle.SetBrake(index, wheelBrake);
+            slot.brakeBits = std::bit_cast<uint32_t>(wheelBrake);
+        }
+        if (all || std::bit_cast<uint32_t>(grip) != slot.gripBits) {
+            vehicle.SetFrictionSlip(index, grip);
+            slot.gripBits = std::bit_cast<uint32_t>(grip);
+        }
+        if (all || std::bit_cast<uint32_t>(wheelSteer) != slot.steerBits) {
+            vehicle.SetSteering(index, wheelSteer);
+            slot.steerBits = std::bit_cast<uint32_t>(wheelSteer);
+        }
     }
 
     // Downforce and air drag, applied every step (forces last one step).
-    const engine::Vector3 v = body->velocity();
     const float ms = v.Magnitude();
     engine::Vector3 extra = transform().up() * -(std::max(0.0f, downForce) * ms * KMH_PER_MS);
     if (ms > 0.01f) extra += v * (-AIR_DRAG * ms);

@@ -30,6 +30,7 @@
 //
 // Units: torque N·m, speed km/h, revs per minute, time seconds, angles degrees.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -138,7 +139,7 @@ public:
     bool engineRunning() const { return engineRunning_; }
 
     // The rigid body on the same object, or nullptr.
-    CarRigidbody* rigidbody() const { return GetComponent<CarRigidbody>(); }
+    CarRigidbody* rigidbody() const;
     // The wheels that exist, front right then front left (and rear right then rear left).
     std::vector<WheelCollider*> FrontWheels() const;
     std::vector<WheelCollider*> RearWheels() const;
@@ -166,6 +167,11 @@ private:
         bool spinKnown = false;
         uint32_t spinRadiansBits = 0;
         float spinDegrees = 0.0f;
+        // What the wheel's engine force, brake, grip and steering were last set to on the vehicle
+        // (bit patterns; none before the first step): the vehicle keeps them from step to step,
+        // so only a change is handed on.
+        bool controlsSet = false;
+        uint32_t forceBits = 0, brakeBits = 0, gripBits = 0, steerBits = 0;
     };
     bool BuildVehicle();
     void Drive(float dt);
@@ -174,6 +180,14 @@ private:
 
     std::unique_ptr<engine::RaycastVehicle> vehicle_;
     std::vector<WheelSlot> slots_;
+    // The rigid body last found on the object: the first one alive in component order, which it
+    // stays while it lives (components only join at the end). Not copied.
+    mutable engine::Ref<CarRigidbody> body_;
+    // The values the final drive was last worked out from (bit patterns): it follows them when
+    // the tuning or the race set-up changes the top speed or the rev limit.
+    bool gearingKnown_ = false;
+    uint32_t gearingTopBits_ = 0, gearingRevBits_ = 0, gearingRadiusBits_ = 0;
+    std::array<float, GEAR_COUNT> gearTopSpeeds_{};  // km/h at the rev limit in each gear
     bool engineRunning_ = true;
     bool buildFailed_ = false;
     bool boostSpent_ = false;    // emptied while held: off until let go

@@ -334,4 +334,43 @@ TEST_F(CarDrivingTest, BoostDrainsWhileHeldAndRefillsAfter) {
     EXPECT_NEAR(car->boostReserve - low, 0.5f, 0.05f);
 }
 
+TEST_F(CarDrivingTest, ChangesWhileDrivingTakeEffectAtOnce) {
+    auto catalogue = CarSettings::Instance();
+    ASSERT_TRUE(catalogue && !catalogue->cars.empty());
+    CarController* car = Spawn(catalogue->cars.front().gameModel, {0, 0.05f, 0});
+    const float top = car->maxSpeed;
+
+    // A top speed lowered and raised again on the move: the gearing follows, so top gear runs
+    // just under the rev limit at either top speed instead of on the limiter.
+    car->maxSpeed = top * 0.6f;
+    Drive(*car, {.throttle = 1.0f}, 40.0f);
+    EXPECT_NEAR(car->speed, top * 0.6f, 3.0f);
+    EXPECT_EQ(car->gear, CarController::GEAR_COUNT);
+    EXPECT_LT(car->engineRPM, car->maxEngineRPM * 0.97f);
+    car->maxSpeed = top;
+    Drive(*car, {.throttle = 1.0f}, 40.0f);
+    EXPECT_GT(car->speed, top * 0.8f);
+    EXPECT_EQ(car->gear, CarController::GEAR_COUNT);
+    EXPECT_LT(car->engineRPM, car->maxEngineRPM * 0.97f);
+
+    // Switched off and on while the handbrake is held: the rebuilt vehicle's rear wheels are
+    // locked as the old one's were, and it slows down as fast.
+    float slowed[2] = {};
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+        Drive(*car, {.brake = 1.0f}, 8.0f);
+        Drive(*car, {.throttle = 1.0f}, 6.0f);
+        Drive(*car, {.handbrake = true}, 0.5f);
+        const float from = car->speed;
+        if (rebuilt) {
+            car->SetEnabled(false);
+            car->SetEnabled(true);
+        }
+        Drive(*car, {.handbrake = true}, 0.5f);
+        ASSERT_TRUE(car->driving());
+        slowed[rebuilt] = from - car->speed;
+    }
+    EXPECT_GT(slowed[0], 10.0f);
+    EXPECT_NEAR(slowed[1], slowed[0], slowed[0] * 0.2f);
+}
+
 }  // namespace
