@@ -68,6 +68,39 @@ Quaternion FromBasis(const double x[3], const double y[3], const double z[3]) {
     return FromBasis(x, y, z);
 }
 
+// Sine and cosine of x radians, for the rotations that several parts of a car turn through every
+// frame. Within a few turns, x is brought to within an eighth of a turn of a multiple of a
+// quarter turn and the Taylor series of both are summed to their r^12 and r^13 terms, which is
+// about 1e-13 off at worst: far inside a float's rounding, so the floats made from them are those
+// of the library's sine and cosine. Farther out the library's take over.
+void SinCos(double x, double& s, double& c) {
+    constexpr double kHalfPi = kPi / 2.0;
+    if (!(std::fabs(x) <= 32.0)) {
+        s = std::sin(x);
+        c = std::cos(x);
+        return;
+    }
+    // Rounded to the nearest whole number (ties to even): the constant pushes the fraction out.
+    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+    const double k = (x * (1.0 / kHalfPi) + kRound) - kRound;
+    const double r = x - k * kHalfPi;  // |r| <= pi / 4 (within rounding)
+    const double z = r * r, z2 = z * z, z4 = z2 * z2;
+    // sin r = r (1 - z/3! + z^2/5! - ...), cos r = 1 - z/2! + z^2/4! - ..., grouped in pairs so
+    // the terms do not wait on one another all the way down.
+    const double sinPoly = (1.0 - z * (1.0 / 6.0)) + z2 * ((1.0 / 120.0) - z * (1.0 / 5040.0)) +
+                           z4 * ((1.0 / 362880.0) - z * (1.0 / 39916800.0)) + z4 * z2 * (1.0 / 6227020800.0);
+    const double cosPoly = (1.0 - z * 0.5) + z2 * ((1.0 / 24.0) - z * (1.0 / 720.0)) +
+                           z4 * ((1.0 / 40320.0) - z * (1.0 / 3628800.0)) + z4 * z2 * (1.0 / 479001600.0);
+    const double sr = r * sinPoly, cr = cosPoly;
+    // x = r + k quarter turns.
+    switch (static_cast<long long>(k) & 3) {
+        case 0: s = sr; c = cr; break;
+        case 1: s = cr; c = -sr; break;
+        case 2: s = -sr; c = -cr; break;
+        default: s = -cr; c = sr; break;
+    }
+}
+
 Quaternion Negated(Quaternion q) { return {-q.x, -q.y, -q.z, -q.w}; }
 
 }  // namespace
@@ -137,37 +170,14 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 }
 
 Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis) {
-    // The wheels turn with this several times a frame: the sine and cosine are taken in float
-    // (the half angle rounded once to float, a few units in the last place of a component),
-    // and a unit axis, the usual one, is used as it is.
-    const float len2 = axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
-    if (!(len2 > 1e-24f)) {
-        // Tiny components square to nothing in float: such an axis takes the double path.
-        const double len = std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);
-        if (!(len > 1e-12)) return Identity();
-        const double half = angleDeg * kDegToRad * 0.5;
-        const double s = std::sin(half) / len;
-        return {static_cast<float>(axis.x * s), static_cast<float>(axis.y * s), static_cast<float>(axis.z * s),
-                static_cast<float>(std::cos(half))};
-    }
-    const double halfExact = angleDeg * kDegToRad * 0.5;
-    float s, c;
-    if (std::fabs(halfExact) <= 6.5) {
-        sincosf(static_cast<float>(halfExact), &s, &c);
-    } else {
-        // Past two turns the float half angle would carry an error of its own.
-        s = static_cast<float>(std::sin(halfExact));
-        c = static_cast<float>(std::cos(halfExact));
-    }
-    if (len2 != 1.0f) {
-        if (!std::isfinite(len2)) {
-            const double len = std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);
-            const double k = s / len;
-            return {static_cast<float>(axis.x * k), static_cast<float>(axis.y * k), static_cast<float>(axis.z * k), c};
-        }
-        s /= std::sqrt(len2);
-    }
-    return {axis.x * s, axis.y * s, axis.z * s, c};
+    const double len2 = double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z;
+    if (!(len2 > 1e-24)) return Identity();
+    double s, c;
+    SinCos(angleDeg * kDegToRad * 0.5, s, c);
+    // A unit axis, the usual one, has length 1 exactly and needs no division.
+    if (len2 != 1.0) s /= std::sqrt(len2);
+    return {static_cast<float>(axis.x * s), static_cast<float>(axis.y * s), static_cast<float>(axis.z * s),
+            static_cast<float>(c)};
 }
 
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
