@@ -50,8 +50,9 @@ Quaternion FromBasis(const double x[3], const double y[3], const double z[3]) {
     return {static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz), static_cast<float>(qw)};
 }
 
-// LookRotation in double, for the inputs that float would round badly.
-[[gnu::noinline]] Quaternion LookRotationPrecise(Vector3 forward, Vector3 up) {
+}  // namespace
+
+Quaternion Quaternion::LookRotationPrecise(Vector3 forward, Vector3 up) {
     double z[3] = {forward.x, forward.y, forward.z};
     const double lz = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
     if (!(lz > 1e-12)) return Quaternion::Identity();
@@ -67,6 +68,13 @@ Quaternion FromBasis(const double x[3], const double y[3], const double z[3]) {
     const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
     return FromBasis(x, y, z);
 }
+
+void Quaternion::LibrarySinCos(double x, double& s, double& c) {
+    s = std::sin(x);
+    c = std::cos(x);
+}
+
+namespace {
 
 Quaternion Negated(Quaternion q) { return {-q.x, -q.y, -q.z, -q.w}; }
 
@@ -136,40 +144,6 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     return static_cast<float>(2.0 * std::atan2(s, std::fabs(dw)) * kRadToDeg);
 }
 
-Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis) {
-    // The wheels turn with this several times a frame: the sine and cosine are taken in float
-    // (the half angle rounded once to float, a few units in the last place of a component),
-    // and a unit axis, the usual one, is used as it is.
-    const float len2 = axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
-    if (!(len2 > 1e-24f)) {
-        // Tiny components square to nothing in float: such an axis takes the double path.
-        const double len = std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);
-        if (!(len > 1e-12)) return Identity();
-        const double half = angleDeg * kDegToRad * 0.5;
-        const double s = std::sin(half) / len;
-        return {static_cast<float>(axis.x * s), static_cast<float>(axis.y * s), static_cast<float>(axis.z * s),
-                static_cast<float>(std::cos(half))};
-    }
-    const double halfExact = angleDeg * kDegToRad * 0.5;
-    float s, c;
-    if (std::fabs(halfExact) <= 6.5) {
-        sincosf(static_cast<float>(halfExact), &s, &c);
-    } else {
-        // Past two turns the float half angle would carry an error of its own.
-        s = static_cast<float>(std::sin(halfExact));
-        c = static_cast<float>(std::cos(halfExact));
-    }
-    if (len2 != 1.0f) {
-        if (!std::isfinite(len2)) {
-            const double len = std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);
-            const double k = s / len;
-            return {static_cast<float>(axis.x * k), static_cast<float>(axis.y * k), static_cast<float>(axis.z * k), c};
-        }
-        s /= std::sqrt(len2);
-    }
-    return {axis.x * s, axis.y * s, axis.z * s, c};
-}
-
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     double a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
     const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
@@ -196,54 +170,6 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     const double s = std::sqrt(2.0 * (1.0 + d));
     return {static_cast<float>(c[0] / s), static_cast<float>(c[1] / s),
             static_cast<float>(c[2] / s), static_cast<float>(0.5 * s)};
-}
-
-Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
-    // Cars, followers and markers turn with this every frame, so it works in float, and the
-    // square roots and divisions that make the axes unit do not wait for one another: the right
-    // axis is made from forward before that is made unit (up x forward has the direction of
-    // up x z), and each reciprocal root is a root times a reciprocal taken side by side.
-    // Inputs that float handles poorly, or that lie near a degenerate case, take the double
-    // path, which decides those cases as before: lengths far from 1 (squares outside 1e-10..1e10),
-    // a forward within about 1e-7 radians of a vertical up, and within about 1e-5 radians of a
-    // tilted up, where the float cross product would be mostly rounding.
-    const float lz2 = forward.x * forward.x + forward.y * forward.y + forward.z * forward.z;
-    const float lu2 = up.x * up.x + up.y * up.y + up.z * up.z;
-    if (!(lz2 > 1e-10f && lz2 < 1e10f && lu2 > 1e-10f && lu2 < 1e10f)) return LookRotationPrecise(forward, up);
-    // x = up x forward (the rotated Right, once unit), y = z x x.
-    float xx = up.y * forward.z - up.z * forward.y, xy = up.z * forward.x - up.x * forward.z,
-          xz = up.x * forward.y - up.y * forward.x;
-    const float lx2 = xx * xx + xy * xy + xz * xz;
-    const bool vertical = up.x == 0.0f && up.z == 0.0f;
-    if (!(lx2 > (vertical ? 1e-14f : 1e-10f) * lu2 * lz2)) return LookRotationPrecise(forward, up);
-    const float rz = std::sqrt(lz2) * (1.0f / lz2), rx = std::sqrt(lx2) * (1.0f / lx2);
-    const float zx = forward.x * rz, zy = forward.y * rz, zz = forward.z * rz;
-    xx *= rx; xy *= rx; xz *= rx;
-    const float yx = zy * xz - zz * xy, yy = zz * xx - zx * xz, yz = zx * xy - zy * xx;
-    // The rotation whose columns are x, y, z, m(row, col): the largest of w, x, y, z divides,
-    // which stays accurate for every rotation. With t = 4 c^2 for that component c, c = root(t) / 2
-    // and the others divide by 4 c, that is multiply by root(t) / (2 t).
-    auto pivot = [](float t, float& half, float& factor) {
-        const float root = std::sqrt(t), inverse = 1.0f / t;
-        half = 0.5f * root;
-        factor = half * inverse;
-    };
-    float c, k;
-    const float trace = xx + yy + zz;
-    if (trace > 0.0f) {
-        pivot(trace + 1.0f, c, k);
-        return {(yz - zy) * k, (zx - xz) * k, (xy - yx) * k, c};
-    }
-    if (xx > yy && xx > zz) {
-        pivot(1.0f + xx - yy - zz, c, k);
-        return {c, (yx + xy) * k, (zx + xz) * k, (yz - zy) * k};
-    }
-    if (yy > zz) {
-        pivot(1.0f + yy - xx - zz, c, k);
-        return {(yx + xy) * k, c, (zy + yz) * k, (zx - xz) * k};
-    }
-    pivot(1.0f + zz - xx - yy, c, k);
-    return {(zx + xz) * k, (zy + yz) * k, c, (xy - yx) * k};
 }
 
 Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {

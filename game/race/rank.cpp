@@ -1,6 +1,7 @@
 #include "game/race/rank.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <numeric>
@@ -99,7 +100,10 @@ void Rank::WriteRow(size_t position, const WaypointProgressTracker& tracker, boo
         return;
     }
     engine::Text& row = *rankText[position];
-    row.text = twoSpace + std::to_string(position + 1) + threeSpace + tracker.racerName;
+    // Built in the row's own text, whose storage the next pass reuses.
+    char number[24];
+    const char* end = std::to_chars(number, number + sizeof number, position + 1).ptr;
+    row.text.assign(twoSpace).append(number, static_cast<size_t>(end - number)).append(threeSpace).append(tracker.racerName);
     if (colour) row.color = tracker.isPlayer ? playerColorText : rivalColorText;
 }
 

@@ -375,7 +375,10 @@ float RoadPath::GetClosestDistanceAlongPath(const Vector3& world) const {
         for (size_t i = first; i < end; ++i) {
             const Vector3 a = samples_[i], ab = samples_[i + 1] - a;
             const float sqr = ab.SqrMagnitude();
-            const float u = sqr > 0.0f ? std::clamp(Vector3::Dot(world - a, ab) / sqr, 0.0f, 1.0f) : 0.0f;
+            // The point's place along the segment, clamped to its ends; only a place within the
+            // segment takes a division (the ends give what the clamped quotient gives).
+            const float along = Vector3::Dot(world - a, ab);
+            const float u = !(along > 0.0f) ? 0.0f : along >= sqr ? 1.0f : std::clamp(along / sqr, 0.0f, 1.0f);
             const float gap = (a + ab * u - world).SqrMagnitude();
             // (A tie only counts once a segment is taken: a gap too far to square is no nearer.)
             if (gap < best || (gap == best && i < bestSegment && bestSegment < segments)) {
@@ -386,10 +389,14 @@ float RoadPath::GetClosestDistanceAlongPath(const Vector3& world) const {
         }
     };
     // The run whose box is nearest first, so that the best distance is small from the start.
+    // The bounds of the first runs are kept for the second pass (a route seldom has more runs).
+    constexpr size_t KEPT_BOUNDS = 128;
+    float kept[KEPT_BOUNDS];
     size_t nearest = 0;
     float nearestBound = std::numeric_limits<float>::infinity();
     for (size_t c = 0; c < chunks_.size(); ++c) {
         const float bound = lowerBound(chunks_[c]);
+        if (c < KEPT_BOUNDS) kept[c] = bound;
         if (bound < nearestBound) {
             nearestBound = bound;
             nearest = c;
@@ -397,7 +404,7 @@ float RoadPath::GetClosestDistanceAlongPath(const Vector3& world) const {
     }
     scan(nearest);
     for (size_t c = 0; c < chunks_.size(); ++c)
-        if (c != nearest && !(lowerBound(chunks_[c]) > best)) scan(c);
+        if (c != nearest && !((c < KEPT_BOUNDS ? kept[c] : lowerBound(chunks_[c])) > best)) scan(c);
     if (bestSegment >= segments) return 0.0f;
     float bestDistance =
         distances_[bestSegment] + (distances_[bestSegment + 1] - distances_[bestSegment]) * bestU;

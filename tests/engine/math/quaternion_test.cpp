@@ -309,8 +309,14 @@ TEST(QuaternionFloat, AngleAxisStaysWithinFloatRoundingOfTheDoubleForm) {
     for (Vector3 axis : axes)
         for (float angle : angles) {
             SCOPED_TRACE(::testing::Message() << angle << " deg about " << axis.x << "," << axis.y << "," << axis.z);
-            EXPECT_TRUE(SameComponents(Quaternion::AngleAxis(angle, axis), ReferenceAngleAxis(angle, axis), 5e-7f));
+            EXPECT_TRUE(SameComponents(Quaternion::AngleAxis(angle, axis), ReferenceAngleAxis(angle, axis), 1.2e-7f));
         }
+    // Over the turns a wheel goes through the results are the double form's own floats, but for
+    // the odd last unit where the exact value lies next to half a unit.
+    int differing = 0, readings = 0;
+    for (float angle = -800.0f; angle < 800.0f; angle += 0.0137f, ++readings)
+        if (!(Quaternion::AngleAxis(angle, Vector3::Right()) == ReferenceAngleAxis(angle, Vector3::Right()))) ++differing;
+    EXPECT_LE(differing, readings / 10000);
     for (Vector3 none : {Vector3::Zero(), Vector3{1e-13f, 0, 0}}) EXPECT_EQ(Quaternion::AngleAxis(30, none), Quaternion::Identity());
     EXPECT_EQ(Quaternion::AngleAxis(0, Vector3::Right()), Quaternion::Identity());
 }
