@@ -5,6 +5,9 @@
 // are true only when every group above says so. A group with ignoreParentGroups stops the
 // combination at itself. Disabled group components do not count.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 
 namespace engine {
@@ -34,6 +37,24 @@ public:
     };
     // The combined groups of an object and its parents.
     static State Effective(const SceneObject& object);
+
+    // The same for one object asked again and again (a control, every frame): the groups on the
+    // object and its parents are found once and kept while nothing in the scenes changes that
+    // could change which groups those are (components added, enabled, disabled or destroyed,
+    // objects moved in the hierarchy); each call combines their present values.
+    class Chain {
+    public:
+        State Effective(const SceneObject& object);
+
+    private:
+        struct Link {
+            const CanvasGroup* group;
+            bool lastOnObject;  // the combination may stop after this one
+        };
+        std::vector<Link> links_;
+        const SceneObject* object_ = nullptr;
+        uint64_t foundAt_ = 0;  // detail::sceneChanges when the links were found
+    };
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@ void Selectable::SetInteractable(bool value) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && CanvasGroup::Effective(gameObject()).interactable;
+    return interactable && isActiveAndEnabled() && groups_.Effective(gameObject()).interactable;
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 
@@ -68,6 +69,8 @@ protected:
 
 private:
     bool pressed_ = false;
+    // The canvas groups above the control, kept between the frames that ask for them.
+    mutable CanvasGroup::Chain groups_;
 };
 
 }  // namespace engine

@@ -9,10 +9,14 @@
 // The lamps are sorted once, on the first frame, from the car lights on this object and its
 // active descendants. A lamp whose light, scene light or renderer is missing is left alone.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/math/color.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "packages/vehicle/car_lights.h"
 
@@ -43,4 +47,22 @@ public:
     void Start() override;
     // After the frame's updates, so the lamps have already followed the car this frame.
     void LateUpdate() override;
+
+    // What a lamp mesh was last found showing: its own material, that material's revision then
+    // and the emission it had. While the mesh still draws that material, nothing has changed it
+    // since and the lamp wants the same emission, the frame has nothing to do for it. (The
+    // material is held, so another one made later at the same address cannot pass for it.) A
+    // copy of the component starts with nothing shown.
+    struct Shown {
+        std::shared_ptr<engine::Material> material;
+        uint64_t revision = 0;
+        engine::Color emission{};
+
+        Shown() = default;
+        Shown(const Shown&) {}
+        Shown& operator=(const Shown&) { return *this; }
+    };
+
+private:
+    Shown brakeShown_, reverseShown_;
 };

@@ -1,6 +1,5 @@
 #include "packages/vehicle/wheel_collider.h"
 
-#include <array>
 #include <bit>
 #include <cmath>
 
@@ -22,6 +21,13 @@ namespace {
 struct HalfTurn {
     float s, c;
 };
+// Bit for bit the same (so -0 and NaN are told apart), compared part by part in registers.
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(engine::Vector3 a, engine::Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+bool SameBits(engine::Quaternion a, engine::Quaternion b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
 HalfTurn Half(float degrees) {
     constexpr float HALF_RADIANS_PER_DEGREE = 3.14159265358979323846f / 360.0f;
     const float half = degrees * HALF_RADIANS_PER_DEGREE;
@@ -62,12 +68,8 @@ void WheelCollider::PlaceModel() const {
     // Written only when they differ (bit for bit), so a wheel that stands still leaves its
     // model's placement, and everything worked out from it, as it is.
     const engine::Vector3 position{0, -suspensionLength, 0};
-    const engine::Vector3 localPosition = t.localPosition();
-    if (std::bit_cast<std::array<uint32_t, 3>>(localPosition) != std::bit_cast<std::array<uint32_t, 3>>(position))
-        t.SetLocalPosition(position);
-    const engine::Quaternion localRotation = t.localRotation();
-    if (std::bit_cast<std::array<uint32_t, 4>>(localRotation) != std::bit_cast<std::array<uint32_t, 4>>(rotation))
-        t.SetLocalRotation(rotation);
+    if (!SameBits(t.localPosition(), position)) t.SetLocalPosition(position);
+    if (!SameBits(t.localRotation(), rotation)) t.SetLocalRotation(rotation);
 }
 
 void WheelCollider::LateUpdate() {

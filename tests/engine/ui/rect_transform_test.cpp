@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/canvas_group.h"
 #include "ui_fixture.h"
 
@@ -125,6 +127,51 @@ TEST_F(RectTransformTest, CanvasGroupsCombineDownTheHierarchy) {
     s = CanvasGroup::Effective(*leaf);
     EXPECT_FLOAT_EQ(s.alpha, 0.5f);
     EXPECT_FALSE(s.interactable);
+}
+
+// A control keeps the groups above it between frames: after every kind of change it combines
+// what a fresh search up the hierarchy does.
+TEST_F(RectTransformTest, AKeptChainOfCanvasGroupsFollowsEveryChange) {
+    SceneObject* outer = AddRect("Outer", nullptr, 0, 0, 10, 10);
+    SceneObject* inner = AddRect("Inner", outer, 0, 0, 10, 10);
+    SceneObject* leaf = AddRect("Leaf", inner, 0, 0, 10, 10);
+    SceneObject* other = AddRect("Other", nullptr, 0, 0, 10, 10);
+    auto* outerGroup = outer->AddComponent<CanvasGroup>();
+    outerGroup->alpha = 0.5f;
+    CanvasGroup* innerGroup = nullptr;
+    CanvasGroup::Chain chain;
+    struct Step {
+        const char* label;
+        std::function<void()> change;
+        float alpha;
+        bool interactable;
+    };
+    const Step steps[] = {
+        {"as found", [] {}, 0.5f, true},
+        {"a value changes, nothing else", [&] { outerGroup->interactable = false; }, 0.5f, false},
+        {"a group added between", [&] { innerGroup = inner->AddComponent<CanvasGroup>(); innerGroup->alpha = 0.4f; }, 0.2f, false},
+        {"it stops at itself", [&] { innerGroup->ignoreParentGroups = true; }, 0.4f, true},
+        {"a second group on the same object", [&] { inner->AddComponent<CanvasGroup>()->alpha = 0.5f; }, 0.2f, true},
+        {"the stopping group disabled", [&] { innerGroup->SetEnabled(false); }, 0.25f, false},
+        {"enabled again", [&] { innerGroup->SetEnabled(true); }, 0.2f, true},
+        {"a group on the control's own object", [&] { leaf->AddComponent<CanvasGroup>()->alpha = 0.5f; }, 0.1f, true},
+        {"the groups between destroyed", [&] {
+             for (CanvasGroup* g : inner->GetComponents<CanvasGroup>()) Destroy(g);
+             runtime.RunFrame();
+         }, 0.25f, false},
+        {"moved under another parent", [&] { leaf->transform().SetParent(&other->transform()); }, 0.5f, true},
+        {"a group on the new parent", [&] { other->AddComponent<CanvasGroup>()->interactable = false; }, 0.5f, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        SCOPED_TRACE(step.label);
+        const CanvasGroup::State kept = chain.Effective(*leaf), fresh = CanvasGroup::Effective(*leaf);
+        EXPECT_FLOAT_EQ(kept.alpha, step.alpha);
+        EXPECT_EQ(kept.interactable, step.interactable);
+        EXPECT_EQ(kept.alpha, fresh.alpha);
+        EXPECT_EQ(kept.interactable, fresh.interactable);
+        EXPECT_EQ(kept.blocksRaycasts, fresh.blocksRaycasts);
+    }
 }
 
 }  // namespace

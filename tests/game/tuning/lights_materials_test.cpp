@@ -123,6 +123,19 @@ TEST_F(LightsMaterialsTest, TheGlassChangesOnlyWhenItsLampDoes) {
     brakeMesh->sharedMaterial()->SetColor("_EmissionColor", WHITE);
     runtime.RunFrame();
     EXPECT_EQ(Emission(brakeMesh), RED);
+    // So is a new glass given to the mesh (as the garage does), shared or its own, even one
+    // that already shows the colour: it gets a copy of its own, lit.
+    auto fresh = std::make_shared<engine::Material>("NewGlass", nullptr);
+    fresh->SetColor("_EmissionColor", RED);
+    brakeMesh->SetSharedMaterial(fresh);
+    runtime.RunFrame();
+    EXPECT_TRUE(brakeMesh->OwnsMaterial(0));
+    EXPECT_NE(brakeMesh->sharedMaterial(), fresh);
+    EXPECT_EQ(Emission(brakeMesh), RED);
+    brakeMesh->SetMaterial(std::make_shared<engine::Material>("OwnGlass", nullptr));
+    runtime.RunFrame();
+    EXPECT_EQ(brakeMesh->sharedMaterial()->name(), "OwnGlass");
+    EXPECT_EQ(Emission(brakeMesh), RED);
 }
 
 TEST_F(LightsMaterialsTest, OnlyTheFirstBrakeLightOfActiveLampsDecides) {
