@@ -161,9 +161,9 @@ public:
     static void CurrentBox(PhysicsBodyEntry& entry, btVector3& min, btVector3& max);
 
     // The bodies as a query between steps sees them, in world order, side by side in memory: a
-    // box holding each body where it is now, and what the query filters look at. Made on first
-    // use after anything moved or changed a body (many queries meet the same state: every car's
-    // look-ahead in a step).
+    // box holding each body where the world has it (where it is now after a look at every layer,
+    // SyncForQuery()), and what the query filters look at. Made on first use after anything moved
+    // or changed a body (many queries meet the same state: every car's look-ahead in a step).
     struct QueryBody {
         btVector3 min, max;
         PhysicsBodyEntry* entry;
