@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
 #include "engine/content/assets.h"
@@ -39,67 +38,25 @@ void SetRayHit(RaycastHit& hit, const btCollisionWorld::LocalRayResult& r, bool 
     hit.triangleIndex = triangleIndex;
 }
 
-// A body made of boxes (a compound of box children, as cars are), as the rays of one query see
-// it: each box's frame in the world and its half extents, worked out on the first ray that
-// reaches the body and kept for the others.
-class BoxBody {
-public:
-    explicit BoxBody(const btCollisionObject& object) : object_(object) {}
-    // False when the body has another shape: its rays then go through Bullet's own test.
-    bool Boxes() {
-        if (state_ == State::Unknown) Read();
-        return state_ == State::Boxes;
-    }
-    int count() const { return count_; }
-    const btCollisionObject& object() const { return object_; }
-    // The frame and half extents of box i (i < count()); only the first few are kept.
-    btTransform Frame(int i) const {
-        return i < KEPT ? frames_[i] : object_.getWorldTransform() * compound_->getChildTransform(i);
-    }
-    btVector3 Half(int i) const {
-        return i < KEPT ? halves_[i]
-                        : static_cast<const btBoxShape*>(compound_->getChildShape(i))->getHalfExtentsWithMargin();
-    }
-
-private:
-    static constexpr int KEPT = 4;  // a car's hull and cabin, with room to spare
-    enum class State { Unknown, Boxes, Other };
-    void Read() {
-        state_ = State::Other;
-        const btCollisionShape* shape = object_.getCollisionShape();
-        if (!shape || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return;
-        compound_ = static_cast<const btCompoundShape*>(shape);
-        count_ = compound_->getNumChildShapes();
-        for (int i = 0; i < count_; ++i)
-            if (compound_->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
-        for (int i = 0; i < count_ && i < KEPT; ++i) {
-            frames_[i] = object_.getWorldTransform() * compound_->getChildTransform(i);
-            halves_[i] = static_cast<const btBoxShape*>(compound_->getChildShape(i))->getHalfExtentsWithMargin();
-        }
-        state_ = State::Boxes;
-    }
-
-    const btCollisionObject& object_;
-    const btCompoundShape* compound_ = nullptr;
-    State state_ = State::Unknown;
-    int count_ = 0;
-    btTransform frames_[KEPT];
-    btVector3 halves_[KEPT];
-};
-
-// A ray against a body made of boxes, worked out by the slabs of each box in its own frame
-// instead of through Bullet's convex cast, which costs many times more. Reports as Bullet's ray
-// test does: the entry into a box, with the face's normal, each child by its index, never from a
-// start inside the box. False when the body has another shape: the caller then uses Bullet's own
-// test.
-bool RayAgainstBoxes(BoxBody& body, const btVector3& from, const btVector3& to,
+// A ray against a body made of boxes (a compound of box children, as cars are), worked out by
+// the slabs of each box in its own frame instead of through Bullet's convex cast, which costs
+// many times more. Reports as Bullet's ray test does: the entry into a box, with the face's
+// normal, each child by its index, never from a start inside the box. False when the body has
+// another shape: the caller then uses Bullet's own test.
+bool RayAgainstBoxes(const btCollisionObject& object, const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& ray) {
-    if (!body.Boxes()) return false;
-    for (int i = 0; i < body.count(); ++i) {
-        const btTransform frame = body.Frame(i);
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!shape || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    const int count = compound->getNumChildShapes();
+    for (int i = 0; i < count; ++i)
+        if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    for (int i = 0; i < count; ++i) {
+        const auto* box = static_cast<const btBoxShape*>(compound->getChildShape(i));
+        const btTransform frame = object.getWorldTransform() * compound->getChildTransform(i);
         const btVector3 start = frame.invXform(from);
         const btVector3 along = frame.invXform(to) - start;
-        const btVector3 half = body.Half(i);
+        const btVector3 half = box->getHalfExtentsWithMargin();
         btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
         int face = -1;
         btScalar faceSign = 0;
@@ -125,7 +82,7 @@ bool RayAgainstBoxes(BoxBody& body, const btVector3& from, const btVector3& to,
         btCollisionWorld::LocalShapeInfo info;
         info.m_shapePart = -1;
         info.m_triangleIndex = i;
-        btCollisionWorld::LocalRayResult result(&body.object(), &info, frame.getBasis() * normal, enter);
+        btCollisionWorld::LocalRayResult result(&object, &info, frame.getBasis() * normal, enter);
         ray.addSingleResult(result, true);
     }
     return true;
@@ -365,29 +322,25 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
     const Vector3 unit = direction / length;
     const float reach = std::min(maxDistance, 1e6f);
     const bool withTriggers = triggers == QueryTriggerInteraction::Collide;
-    // Each ray with its closest hit so far: a handful, made in place on the stack (only as many
-    // as asked for) unless there are many.
-    struct Cast {
-        btVector3 from, to;
-        OtherBodyRay closest;
-    };
-    constexpr size_t ON_STACK = 8;
-    alignas(Cast) unsigned char stackCasts[ON_STACK * sizeof(Cast)];
-    std::vector<Cast> moreCasts;
     for (PhysicsWorld* world : WorldsOf(*runtime)) {
         world->SyncForQuery();
-        // The box around all the rays: a body outside that box meets none of them.
-        Cast* casts = reinterpret_cast<Cast*>(stackCasts);
-        if (count > ON_STACK) {
-            moreCasts.clear();
-            moreCasts.reserve(count);
+        // Each ray with its closest hit so far (a handful, on the stack unless there are many),
+        // and the box around all the rays: a body outside that box meets none of them.
+        struct Cast {
+            btVector3 from, to;
+            OtherBodyRay closest;
+        };
+        std::array<std::optional<Cast>, 8> fixedCasts;
+        std::vector<std::optional<Cast>> moreCasts;
+        std::optional<Cast>* casts = fixedCasts.data();
+        if (count > fixedCasts.size()) {
+            moreCasts.resize(count);
             casts = moreCasts.data();
         }
         btVector3 reachMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), reachMax = -reachMin;
         for (size_t i = 0; i < count; ++i) {
             const btVector3 from = ToBt(origins[i]), to = ToBt(origins[i] + unit * reach);
-            if (count > ON_STACK) moreCasts.push_back(Cast{from, to, OtherBodyRay(world, from, to, ignore)});
-            else new (&casts[i]) Cast{from, to, OtherBodyRay(world, from, to, ignore)};
+            casts[i].emplace(Cast{from, to, OtherBodyRay(world, from, to, ignore)});
             reachMin.setMin(from);
             reachMin.setMin(to);
             reachMax.setMax(from);
@@ -405,20 +358,16 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
             signs[a] = inverse[a] < 0;
         }
         for (const PhysicsWorld::QueryBody& b : world->QueryBodies()) {
-            // All six comparisons, then one branch: most bodies lie outside the box.
-            const bool apart = (b.min.x() > reachMax.x()) | (b.max.x() < reachMin.x()) | (b.min.z() > reachMax.z()) |
-                               (b.max.z() < reachMin.z()) | (b.min.y() > reachMax.y()) | (b.max.y() < reachMin.y());
-            if (apart) continue;
+            if (!TestAabbAgainstAabb2(b.min, b.max, reachMin, reachMax)) continue;
             // Bodies of the layers asked for, no triggers unless asked for, and not the ignored one.
             if ((b.group & mask.value) == 0 || (!withTriggers && b.noContact) || !b.body || b.body == ignore) continue;
             btRigidBody* object = b.entry->rigid.get();
             btVector3 bounds[2] = {b.min, b.max};
-            BoxBody boxes(*object);
             for (size_t i = 0; i < count; ++i) {
-                Cast& cast = casts[i];
+                Cast& cast = *casts[i];
                 btScalar tmin = 1;
                 if (!btRayAabb2(cast.from, inverse, signs, bounds, tmin, 0, reach)) continue;
-                if (RayAgainstBoxes(boxes, cast.from, cast.to, cast.closest)) continue;
+                if (RayAgainstBoxes(*object, cast.from, cast.to, cast.closest)) continue;
                 const btTransform fromPose(btQuaternion::getIdentity(), cast.from);
                 const btTransform toPose(btQuaternion::getIdentity(), cast.to);
                 btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
@@ -427,12 +376,11 @@ void Physics::RaycastOtherBody(std::span<const Vector3> origins, Vector3 directi
         }
         // Between worlds, as between equal hits, the earlier one stands.
         for (size_t i = 0; i < count; ++i) {
-            const OtherBodyRay& ray = casts[i].closest;
+            const OtherBodyRay& ray = casts[i]->closest;
             if (!ray.found || (found[i] && !(ray.hit.distance < hits[i].distance))) continue;
             hits[i] = ray.hit;
             found[i] = true;
         }
-        if (count <= ON_STACK) std::destroy_n(casts, count);
     }
 }
 
