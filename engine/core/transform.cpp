@@ -199,7 +199,7 @@ void ComposeTRS(Matrix4x4& out, const Matrix4x4* parent, Vector3 p, Quaternion q
 }  // namespace
 
 void Transform::UpdateCache() const {
-    if (!dirty_) return;
+    if (!dirty_ && !restDirty_) return;
     if (parent_) {
         parent_->UpdateCache();
         ComposeTRS(localToWorld_, &parent_->localToWorld_, localPosition_, localRotation_, localScale_);
@@ -211,6 +211,7 @@ void Transform::UpdateCache() const {
         lossyScale_ = localScale_;
     }
     dirty_ = false;
+    restDirty_ = false;
     inverseDirty_ = true;
 }
 
@@ -233,8 +234,15 @@ Vector3 Transform::position() const {
     // A root's world position is its local one (the matrix holds it unchanged); reading it
     // leaves the cache alone, which only its children's readings depend on.
     if (!parent_) return localPosition_;
-    UpdateCache();
-    return localToWorld_.GetPosition();
+    if (!dirty_) return restDirty_ ? worldPosition_ : localToWorld_.GetPosition();
+    // Only the position is worked out (the parent's matrix times the local position, which is the
+    // matrix's translation bit for bit); the rest waits until something asks for it. The read
+    // counts as a read all the same, so the next change is counted.
+    parent_->UpdateCache();
+    worldPosition_ = parent_->localToWorld_.MultiplyPoint3x4(localPosition_);
+    dirty_ = false;
+    restDirty_ = true;
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 position) {

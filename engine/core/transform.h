@@ -133,12 +133,16 @@ private:
     static inline uint64_t anyChanges_ = 0;
     mutable uint32_t watchers_ = 0;
     static inline uint64_t watchedChanges_ = 0;
-    mutable bool dirty_ = true;          // world cache out of date; implies the children's are too
+    // dirty_: changed since the world placement was last read; implies the children's are too.
+    // restDirty_: read for its position only (worldPosition_), the rest of the cache out of date.
+    mutable bool dirty_ = true;
+    mutable bool restDirty_ = false;
     mutable bool inverseDirty_ = true;
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();
     mutable Matrix4x4 worldToLocal_ = Matrix4x4::Identity();
     mutable Quaternion worldRotation_{};
     mutable Vector3 lossyScale_{1, 1, 1};
+    mutable Vector3 worldPosition_{};
 };
 
 }  // namespace engine

@@ -43,7 +43,10 @@ struct Matrix4x4 {
     // undivided result.
     Vector3 MultiplyPoint(Vector3 p) const;
     // Affine transform of a point (rotation, scale and translation; bottom row ignored).
-    Vector3 MultiplyPoint3x4(Vector3 p) const;
+    Vector3 MultiplyPoint3x4(Vector3 p) const {
+        return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+    }
     // Transform of a direction: rotation and scale, no translation.
     Vector3 MultiplyVector(Vector3 v) const;
 

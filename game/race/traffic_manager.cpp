@@ -106,6 +106,7 @@ void TrafficManager::Spawn(const engine::Vector3& player) {
             TrafficCar* car = object ? object->GetComponent<TrafficCar>() : nullptr;
             if (!car) continue;
             cars.emplace_back(car);
+            carTransforms_.push_back(&object->transform());
             if (!car->follower) car->follower = engine::Ref<path::PathFollower>(object->GetComponent<path::PathFollower>());
             car->follower->Init(lane.line, lane.speed, lane.instruction, route);
             car->Distance(false);
@@ -128,11 +129,12 @@ void TrafficManager::ProximityStep() {
     racerPositions_.clear();
     for (const auto& racer : spawnPoints->rivalList)
         if (racer) racerPositions_.push_back(racer->transform().position());
-    for (const auto& ref : cars) {
-        TrafficCar* car = ref.Get();
+    const bool transformsKept = carTransforms_.size() == cars.size();
+    for (size_t i = 0; i < cars.size(); ++i) {
+        TrafficCar* car = cars[i].Get();
         if (!car) continue;
         // The car's place is read once for all racers; the first racer near enough decides.
-        const engine::Vector3 at = car->transform().position();
+        const engine::Vector3 at = (transformsKept ? *carTransforms_[i] : car->transform()).position();
         if (!car->crashed) {
             const bool near = TrafficCar::AnyWithin(at, racerPositions_, car->radiusCheck);
             if (car->beside && !near) car->Distance(false);

@@ -78,6 +78,9 @@ private:
     void ProximityStep();
 
     std::vector<engine::Ref<TrafficCar>> cars;
+    // The transform of each of cars, in the same order (a component's transform is its object's
+    // for life); read only while the car's handle says it still exists.
+    std::vector<engine::Transform*> carTransforms_;
     std::vector<engine::Vector3> racerPositions_;  // the proximity step's racers, kept between frames
     engine::Ref<SpawnPoints> spawnPoints;
     bool spawned_ = false;

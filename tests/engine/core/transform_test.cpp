@@ -176,6 +176,13 @@ TEST_F(TransformTest, WorldMatrixIsTheProductOfTheLocalOnesAndRootsReadTheirOwnV
     const auto local = [](const Transform& t) {
         return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
     };
+    // A position read on its own is the matrix's translation, and leaves the rest to be worked
+    // out when asked for.
+    const Matrix4x4 expected = (local(parent) * local(child)) * local(grandchild);
+    EXPECT_EQ(grandchild.position(), expected.GetPosition());
+    EXPECT_LT(Quaternion::Angle(grandchild.rotation(), parent.localRotation() * child.localRotation() *
+                                                           grandchild.localRotation()), 1e-3f);
+    EXPECT_EQ(child.position(), (local(parent) * local(child)).GetPosition());
     // Each level is its parent's world matrix times its own local one (equal as floats).
     EXPECT_EQ(parent.localToWorldMatrix(), local(parent));
     EXPECT_EQ(child.localToWorldMatrix(), local(parent) * local(child));
@@ -184,6 +191,11 @@ TEST_F(TransformTest, WorldMatrixIsTheProductOfTheLocalOnesAndRootsReadTheirOwnV
     EXPECT_EQ(parent.position(), parent.localToWorldMatrix().GetPosition());
     EXPECT_EQ(parent.rotation(), parent.localRotation());
     EXPECT_EQ(parent.lossyScale(), parent.localScale());
+    // After a move, a position read alone and then the matrix are both up to date again.
+    parent.SetLocalPosition({-3, 0, 1});
+    const Matrix4x4 moved = (local(parent) * local(child)) * local(grandchild);
+    EXPECT_EQ(grandchild.position(), moved.GetPosition());
+    EXPECT_EQ(grandchild.localToWorldMatrix(), moved);
 }
 
 TEST_F(TransformTest, SettingPositionAndRotationIsOneChangeThatReachesTheChildren) {
