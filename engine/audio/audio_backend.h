@@ -83,7 +83,7 @@ public:
     void Update(float unscaledDeltaSeconds) override;
 
     // What a voice was last told, for tests that check mixing and panning; null when the
-    // voice is not active.
+    // voice is not active. Good until a voice starts or stops.
     const VoiceSettings* Settings(VoiceId voice) const;
     // The active voices, oldest first.
     std::vector<VoiceId> ActiveVoices() const;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -27,18 +28,22 @@ struct NullAudioBackend::Impl {
         // started in does not count towards its length.
         bool fresh = true;
     };
-    std::unordered_map<VoiceId, Voice> voices;
+    // The active voices in the order of their ids. A few dozen sound at once and sources ask
+    // after theirs every frame: a search of one short sorted array beats a hash table's buckets.
+    // Ids grow with each start, so a new voice goes at the end (until the ids wrap round).
+    std::vector<std::pair<VoiceId, Voice>> voices;
     VoiceId nextId = 1;
     std::vector<Started> startLog;
 
+    std::vector<std::pair<VoiceId, Voice>>::iterator Place(VoiceId id) {
+        return std::lower_bound(voices.begin(), voices.end(), id,
+                                [](const std::pair<VoiceId, Voice>& v, VoiceId key) { return v.first < key; });
+    }
     Voice* Find(VoiceId id) {
-        auto it = voices.find(id);
-        return it == voices.end() ? nullptr : &it->second;
+        auto it = Place(id);
+        return it != voices.end() && it->first == id ? &it->second : nullptr;
     }
-    const Voice* Find(VoiceId id) const {
-        auto it = voices.find(id);
-        return it == voices.end() ? nullptr : &it->second;
-    }
+    const Voice* Find(VoiceId id) const { return const_cast<Impl*>(this)->Find(id); }
 };
 
 NullAudioBackend::NullAudioBackend() : impl_(std::make_unique<Impl>()) {}
@@ -59,11 +64,16 @@ VoiceId NullAudioBackend::StartVoice(const AudioClipPtr& clip, const VoiceSettin
     if (impl_->startLog.size() >= START_LOG_LIMIT)
         impl_->startLog.erase(impl_->startLog.begin(), impl_->startLog.begin() + START_LOG_LIMIT / 2);
     impl_->startLog.push_back({id, clip->Name(), voice.settings});
-    impl_->voices.emplace(id, std::move(voice));
+    auto& voices = impl_->voices;
+    if (voices.empty() || voices.back().first < id) voices.emplace_back(id, std::move(voice));
+    else voices.emplace(impl_->Place(id), id, std::move(voice));
     return id;
 }
 
-void NullAudioBackend::StopVoice(VoiceId voice) { impl_->voices.erase(voice); }
+void NullAudioBackend::StopVoice(VoiceId voice) {
+    auto it = impl_->Place(voice);
+    if (it != impl_->voices.end() && it->first == voice) impl_->voices.erase(it);
+}
 
 void NullAudioBackend::SetGain(VoiceId voice, float gain) {
     if (auto* v = impl_->Find(voice)) v->settings.gain = SanitizeGain(gain);

@@ -394,7 +394,7 @@ void CarController::Update() {
             w->suspensionLength = s.suspensionLength;
             const uint32_t spinBits = std::bit_cast<uint32_t>(s.rotation);
             if (!slot.spinKnown || spinBits != slot.spinRadiansBits) {
-                slot.spinDegrees = std::fmod(s.rotation * 180.0f / PI, 360.0f);
+                slot.spinDegrees = WholeTurnsOff(s.rotation * 180.0f / PI);
                 slot.spinRadiansBits = spinBits;
                 slot.spinKnown = true;
             }

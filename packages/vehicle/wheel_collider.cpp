@@ -8,6 +8,17 @@
 
 namespace vehicle {
 
+float WholeTurnsOff(float degrees) {
+    // Below 2^24 the number of whole turns is below 2^16: the double quotient truncates to it
+    // exactly (a float that is not a whole number of turns lies at least one part in 2^24 away
+    // from one, far beyond the quotient's rounding), and the difference, which fmod guarantees
+    // a float can hold, is exact in double.
+    if (!(std::fabs(degrees) < 16777216.0f)) return std::fmod(degrees, 360.0f);
+    const double turns = static_cast<double>(static_cast<int32_t>(degrees / 360.0));
+    const double rest = degrees - turns * 360.0;
+    return rest == 0.0 ? std::copysign(0.0f, degrees) : static_cast<float>(rest);
+}
+
 WheelCollider::~WheelCollider() = default;
 
 bool WheelCollider::Valid() const {

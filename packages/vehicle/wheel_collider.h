@@ -18,6 +18,12 @@
 
 namespace vehicle {
 
+// The remainder of an angle in degrees after whole turns, with the angle's sign: std::fmod(degrees,
+// 360) to the bit (-0 and NaN included). A wheel's angle grows with every turn it makes, and the
+// library's remainder works through it a bit at a time; up to 2^24 degrees this takes the whole
+// turns off in one step instead.
+float WholeTurnsOff(float degrees);
+
 class WheelCollider : public engine::Component {
 public:
     float suspensionDistance = 0.2f;   // metres of suspension at rest (ride height)

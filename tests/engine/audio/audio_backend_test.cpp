@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_spatial.h"
@@ -71,6 +72,35 @@ TEST(NullAudioBackend, LoopPauseStopAndPosition) {
     EXPECT_FALSE(backend.IsVoiceActive(loop));
     backend.SetGain(loop, 0.5f);  // no effect on a stopped voice, no crash
     EXPECT_EQ(backend.StartVoice(nullptr, {}), engine::NO_VOICE);
+}
+
+// Voices that start, stop and end among others each keep their own settings, and a stopped or
+// ended voice is gone without taking a neighbour with it.
+TEST(NullAudioBackend, EachVoiceIsFoundAmongOthersThatComeAndGo) {
+    NullAudioBackend backend;
+    std::vector<engine::VoiceId> voices;
+    for (int i = 0; i < 8; ++i) {
+        VoiceSettings settings;
+        settings.gain = 0.1f * static_cast<float>(i + 1);
+        settings.loop = i != 3;  // the fourth plays once, a short clip, and ends
+        voices.push_back(backend.StartVoice(AudioClip::Silence(i == 3 ? 0.05f : 1.0f), settings));
+    }
+    backend.StopVoice(voices[0]);
+    backend.StopVoice(voices[5]);
+    backend.StopVoice(voices[5]);      // twice: nothing more happens
+    backend.StopVoice(voices[7] + 1);  // never started
+    for (int i = 0; i < 6; ++i) backend.Update(FRAME);
+    const auto again = backend.StartVoice(AudioClip::Silence(1.0f), {});
+    for (int i = 0; i < 8; ++i) {
+        const bool active = i != 0 && i != 3 && i != 5;
+        EXPECT_EQ(backend.IsVoiceActive(voices[i]), active) << i;
+        if (active) EXPECT_FLOAT_EQ(backend.Settings(voices[i])->gain, 0.1f * static_cast<float>(i + 1)) << i;
+        else EXPECT_EQ(backend.Settings(voices[i]), nullptr) << i;
+    }
+    EXPECT_TRUE(backend.IsVoiceActive(again));
+    EXPECT_EQ(backend.ActiveVoiceCount(), 6u);
+    const std::vector<engine::VoiceId> expected = {voices[1], voices[2], voices[4], voices[6], voices[7], again};
+    EXPECT_EQ(backend.ActiveVoices(), expected);
 }
 
 TEST(NullAudioBackend, SettingsAreKeptInRange) {

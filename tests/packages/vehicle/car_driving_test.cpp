@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <string>
 
@@ -188,6 +191,36 @@ TEST_F(CarDrivingTest, TheWheelModelFollowsEveryChangeOfSteerCamberSpinAndSuspen
     const uint32_t changes = model->transform().changeCount();
     wheel->PlaceModel();
     EXPECT_EQ(model->transform().changeCount(), changes);
+}
+
+// The wheel's turn in degrees loses its whole turns exactly as std::fmod does, bit for bit: signs,
+// zeros and exact multiples, values a hair either side of a multiple, the far end of the quick
+// range and beyond it, and a sweep of the angles a wheel runs through in a long race.
+TEST(WheelTurnsTest, WholeTurnsComeOffAsTheRemainderGivesThem) {
+    auto same = [](float degrees) {
+        const float expected = std::fmod(degrees, 360.0f), got = vehicle::WholeTurnsOff(degrees);
+        EXPECT_TRUE(std::bit_cast<uint32_t>(got) == std::bit_cast<uint32_t>(expected) || (std::isnan(got) && std::isnan(expected)))
+            << degrees << ": " << got << " vs " << expected;
+    };
+    const float edges[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 359.99998f, 360.0f, -360.0f, 720.0f, 1e-3f, 123456.7f,
+                           -98765.43f, 16777215.0f, -16777215.0f, 16777216.0f, 3e9f, -1e30f,
+                           std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::nanf("")};
+    for (float degrees : edges) same(degrees);
+    for (float turns : {1.0f, 2.0f, 7.0f, 1000.0f, 46603.0f}) {
+        const float multiple = turns * 360.0f;
+        for (float d : {multiple, -multiple}) {
+            same(d);
+            same(std::nextafter(d, 0.0f));
+            same(std::nextafter(d, 2 * d));
+        }
+    }
+    uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float degrees = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * 4e6f;
+        same(degrees);
+    }
 }
 
 TEST_F(CarDrivingTest, HeldBeforeTheStartRollsOutAfterTheFinish) {
