@@ -28,10 +28,6 @@ bool WheelCollider::Valid() const {
 
 namespace {
 
-// Sine and cosine of half an angle given in degrees: the parts of a turn about one axis.
-struct HalfTurn {
-    float s, c;
-};
 // Bit for bit the same (so -0 and NaN are told apart), compared part by part in registers.
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 bool SameBits(engine::Vector3 a, engine::Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
@@ -39,13 +35,18 @@ bool SameBits(engine::Quaternion a, engine::Quaternion b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
 }
 
-HalfTurn Half(float degrees) {
+}  // namespace
+
+void WheelCollider::HalfTurn::Follow(float degrees) {
+    const uint32_t now = std::bit_cast<uint32_t>(degrees);
+    if (known && now == bits) return;
     constexpr float HALF_RADIANS_PER_DEGREE = 3.14159265358979323846f / 360.0f;
     const float half = degrees * HALF_RADIANS_PER_DEGREE;
-    return {std::sin(half), std::cos(half)};
+    s = std::sin(half);
+    c = std::cos(half);
+    bits = now;
+    known = true;
 }
-
-}  // namespace
 
 void WheelCollider::PlaceModel() const {
     engine::SceneObject* model = wheelModel.Get();
@@ -57,25 +58,12 @@ void WheelCollider::PlaceModel() const {
     const float tilt = right ? -camber : camber;
     // The turn is steer (about Y) * tilt (about Z) * spin (about X). Each factor is a turn about
     // one axis, so the products are written out with the zero terms left away.
-    const uint32_t steerBits = std::bit_cast<uint32_t>(steerAngle), tiltBits = std::bit_cast<uint32_t>(tilt);
-    if (!turnKnown_ || steerBits != steerBits_ || tiltBits != tiltBits_) {
-        const HalfTurn steer = Half(steerAngle), camberTilt = Half(tilt);
-        steerTilt_ = {steer.s * camberTilt.s, steer.s * camberTilt.c, steer.c * camberTilt.s, steer.c * camberTilt.c};
-        steerBits_ = steerBits;
-        tiltBits_ = tiltBits;
-        turnKnown_ = true;
-    }
-    const uint32_t spinBits = std::bit_cast<uint32_t>(spinDegrees);
-    if (!spinKnown_ || spinBits != spinBits_) {
-        const HalfTurn spin = Half(spinDegrees);
-        spinSin_ = spin.s;
-        spinCos_ = spin.c;
-        spinBits_ = spinBits;
-        spinKnown_ = true;
-    }
-    const engine::Quaternion& a = steerTilt_;
-    const engine::Quaternion rotation{a.w * spinSin_ + a.x * spinCos_, a.y * spinCos_ + a.z * spinSin_,
-                                      a.z * spinCos_ - a.y * spinSin_, a.w * spinCos_ - a.x * spinSin_};
+    steer_.Follow(steerAngle);
+    tilt_.Follow(tilt);
+    spin_.Follow(spinDegrees);
+    const engine::Quaternion a{steer_.s * tilt_.s, steer_.s * tilt_.c, steer_.c * tilt_.s, steer_.c * tilt_.c};
+    const float ps = spin_.s, pc = spin_.c;
+    const engine::Quaternion rotation{a.w * ps + a.x * pc, a.y * pc + a.z * ps, a.z * pc - a.y * ps, a.w * pc - a.x * ps};
     // Written only when they differ (bit for bit), so a wheel that stands still leaves its
     // model's placement, and everything worked out from it, as it is.
     const engine::Vector3 position{0, -suspensionLength, 0};

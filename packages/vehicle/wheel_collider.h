@@ -72,14 +72,17 @@ public:
     void LateUpdate() override;
 
 private:
-    // The model's turn is steer * camber tilt * spin, each a sine and a cosine of half its angle:
-    // the factors are kept with the angles (as bit patterns, so -0 and NaN are told apart) they
-    // were made from, and a factor is made anew only when its angle changed. Rear wheels never
-    // steer and the camber rarely changes, so mostly only the spin is worked out.
-    mutable uint32_t steerBits_ = 0, tiltBits_ = 0, spinBits_ = 0;
-    mutable bool turnKnown_ = false, spinKnown_ = false;
-    mutable engine::Quaternion steerTilt_{};
-    mutable float spinSin_ = 0.0f, spinCos_ = 1.0f;
+    // The model's turn is steer * camber tilt * spin. Each factor keeps the sine and cosine of
+    // half its angle with the angle they were made from (as a bit pattern, so -0 and NaN are
+    // told apart) and works them out anew only when its angle changed: rear wheels never steer
+    // and the camber rarely changes, so mostly only the spin, and on front wheels the steer, is.
+    struct HalfTurn {
+        uint32_t bits = 0;
+        bool known = false;
+        float s = 0.0f, c = 1.0f;
+        void Follow(float degrees);
+    };
+    mutable HalfTurn steer_, tilt_, spin_;
 };
 
 }  // namespace vehicle
