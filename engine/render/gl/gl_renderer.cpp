@@ -164,7 +164,7 @@ Camera* FindRenderCamera(Runtime& runtime) {
     return found;
 }
 
-void UpdateVisibility(Runtime& runtime, float aspect) {
+void UpdateRendererVisibility(Runtime& runtime, float aspect) {
     auto renderers = runtime.ComponentsOfType<MeshRenderer>();
     if (renderers.empty()) return;
     Camera* camera = FindRenderCamera(runtime);

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/runtime.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_quality.h"
 
 namespace engine {
 
-class Runtime;
 class Camera;
 class Material;
 class RenderTexture;
@@ -90,7 +91,11 @@ Camera* FindRenderCamera(Runtime& runtime);
 
 // Marks every mesh renderer of the scene visible or not as the render camera sees it in a view
 // of that aspect (width / height), without drawing: headless runs get their visibility
-// notifications the same way a window does. Disabled renderers read as not visible.
-void UpdateVisibility(Runtime& runtime, float aspect);
+// notifications the same way a window does. Disabled renderers read as not visible. A scene
+// without renderers costs only the look at the empty list, here in the caller's frame.
+void UpdateRendererVisibility(Runtime& runtime, float aspect);
+inline void UpdateVisibility(Runtime& runtime, float aspect) {
+    if (!runtime.ComponentsOfType<MeshRenderer>().empty()) UpdateRendererVisibility(runtime, aspect);
+}
 
 }  // namespace engine
