@@ -92,7 +92,8 @@ private:
 // frame. Within a few turns, x is brought to within an eighth of a turn of a multiple of a
 // quarter turn and the Taylor series of both are summed to their r^12 and r^13 terms, which is
 // about 1e-13 off at worst: far inside a float's rounding, so the floats made from them are those
-// of the library's sine and cosine. Farther out the library's take over.
+// of the library's sine and cosine but for a rare one a last bit off (a value that lies almost
+// exactly between two floats). Farther out the library's take over.
 inline void Quaternion::SinCos(double x, double& s, double& c) {
     constexpr double kHalfPi = 1.57079632679489661923;
     if (!(std::fabs(x) <= 32.0)) {
