@@ -88,7 +88,7 @@ bool RayAgainstBoxes(const btCollisionObject& object, const btVector3& from, con
     return true;
 }
 
-// Before a world query along a segment (widened by a radius): the moved objects it may meet
+// Before a world query along a segment (widened by a radius): the moved objects on its layers
 // are taken up, and the bodies moved by code that it may meet get their broadphase boxes
 // brought up.
 void PrepareQuery(PhysicsWorld& world, const btVector3& from, const btVector3& to, float radius, int layerMask) {
@@ -96,9 +96,8 @@ void PrepareQuery(PhysicsWorld& world, const btVector3& from, const btVector3& t
     min.setMin(to);
     max.setMax(to);
     const btVector3 widen(radius, radius, radius);
-    const PhysicsWorld::Reach reach{min - widen, max + widen};
-    world.SyncForQuery(layerMask, &reach);
-    world.RefreshBoxesFor(reach.min, reach.max, layerMask);
+    world.SyncForQuery(layerMask);
+    world.RefreshBoxesFor(min - widen, max + widen, layerMask);
 }
 
 struct LayerState {

@@ -88,9 +88,6 @@ struct PhysicsBodyEntry {
     // steps ask for it again and again).
     bool staleBoxKnown = false;
     btVector3 staleMin{0, 0, 0}, staleMax{0, 0, 0};
-    // The radius around the body's frame (its centre of mass) that holds its shape as built,
-    // widened by the contact threshold, as the broadphase widens boxes.
-    float shapeRadius = 0;
 };
 
 struct PhysicsVehicleEntry {
@@ -133,26 +130,20 @@ public:
 
     // Every layer, as a mask of query layers or broadphase groups.
     static constexpr uint32_t ALL_LAYERS = ~0u;
-    // A query's reach, a box in world space: a look for a query takes up only the bodies moved by
-    // code that may meet it where they are now or where the world still has them.
-    struct Reach {
-        btVector3 min, max;
-    };
     // Takes up structure changes, the bodies' authored values and every Transform moved by code.
     // Before a step the bodies' bounding boxes are left to the step itself (it updates every
     // moving body's).
-    void Sync(bool beforeStep = false) { Look(beforeStep, ALL_LAYERS, nullptr, true); }
+    void Sync(bool beforeStep = false) { Look(beforeStep, ALL_LAYERS, true); }
     // Sync before a query (a ray, a sweep, an overlap) that can only meet objects on the layers
-    // of its mask (and, given a reach, only near it): takes up the objects of those layers alone
-    // (of them the moved bodies that may meet the reach), and returns at once while nothing
+    // of its mask: takes up the objects of those layers alone, and returns at once while nothing
     // changed an entry and no Transform anywhere has moved since a look covered them all.
     // The objects of other layers stay pending until a look that covers them (the step looks at
     // every layer). Authored body values (mass, drag) change nothing a query finds; the next Sync
     // or step takes them up.
-    void SyncForQuery(int layerMask = -1, const Reach* reach = nullptr) {
+    void SyncForQuery(int layerMask = -1) {
         const uint32_t layers = static_cast<uint32_t>(layerMask);
         if ((layers & ~seenLayers_) == 0 && !structureDirty_ && Transform::AnyChangeCount() == placementsAt_) return;
-        Look(false, layers, reach, false);
+        Look(false, layers, false);
     }
     // Brings up the broadphase boxes of bodies moved by code whose box at their new place meets
     // the box from min to max and whose layer is in the mask: what a world query there relies on.
@@ -198,9 +189,8 @@ private:
     btQuaternion CheckFinite(PhysicsBodyEntry& entry);
     void ApplyBodyValues(PhysicsBodyEntry& entry);
     void WriteTransform(PhysicsBodyEntry& entry, Vector3 position, Quaternion rotation);
-    // Sync of the given layers (of them, with a reach, only the moved bodies that may meet it);
-    // with values, the bodies' authored values are taken up too.
-    void Look(bool beforeStep, uint32_t layers, const Reach* reach, bool values);
+    // Sync of the given layers; with values, the bodies' authored values are taken up too.
+    void Look(bool beforeStep, uint32_t layers, bool values);
     // Takes up a body's Transform when code moved it since the physics last wrote or saw it.
     void TakeUpMove(PhysicsBodyEntry& entry, bool beforeStep);
 

@@ -585,13 +585,6 @@ void PhysicsWorld::RebuildBody(PhysicsBodyEntry& entry) {
     }
     world_->addRigidBody(entry.rigid.get(), entry.group, entry.mask);
     bodyGroups_ |= static_cast<uint32_t>(entry.group);
-    {
-        btVector3 min(0, 0, 0), max(0, 0, 0);
-        if (shape == entry.compound.get()) shape->getAabb(btTransform::getIdentity(), min, max);
-        btVector3 far = min.absolute();
-        far.setMax(max.absolute());  // the box's corner furthest from the frame's origin
-        entry.shapeRadius = far.length() + gContactBreakingThreshold;
-    }
     entry.builtMass = std::nanf("");  // values applied below, whatever they are
     ApplyBodyValues(entry);
     entry.previousPosition = entry.currentPosition = objectPosition;
@@ -722,18 +715,7 @@ void PhysicsWorld::TakeUpMove(PhysicsBodyEntry& entry, bool beforeStep) {
     }
 }
 
-namespace {
-
-bool SphereMeetsBox(const btVector3& centre, float radius, const PhysicsWorld::Reach& box) {
-    btVector3 nearest = centre;
-    nearest.setMax(box.min);
-    nearest.setMin(box.max);
-    return (nearest - centre).length2() <= radius * radius;
-}
-
-}  // namespace
-
-void PhysicsWorld::Look(bool beforeStep, uint32_t layers, const Reach* reach, bool values) {
+void PhysicsWorld::Look(bool beforeStep, uint32_t layers, bool values) {
     if (structureDirty_) {
         structureDirty_ = false;
         ResolveOwners();
@@ -747,7 +729,6 @@ void PhysicsWorld::Look(bool beforeStep, uint32_t layers, const Reach* reach, bo
     bool look = !unchanged || (layers & ~seenLayers_) != 0;
     const uint32_t seenBefore = unchanged ? seenLayers_ : 0;
     seenLayers_ = seenBefore | layers;  // cleared again by anything below that changes an entry
-    bool leftOut = false;               // a moved body out of reach waits
     if ((layers & bodyGroups_) != 0) {
         for (PhysicsBodyEntry* entry : bodyOrder_) {
             // A body off these layers waits, with all it has pending, for a look that covers it.
@@ -756,24 +737,9 @@ void PhysicsWorld::Look(bool beforeStep, uint32_t layers, const Reach* reach, bo
             if (values) ApplyBodyValues(*entry);
             if (seenLayers_ == 0) look = true;
             if (!look) continue;
-            if (reach) {
-                // Moved since last seen, and out of reach both where it is now and where the
-                // world has it: the query cannot meet it either way, so it waits.
-                const Transform& t = *entry->transform;
-                if (!(entry->written && entry->seen && t.changeCount() == entry->seenChanges)) {
-                    const float radius = entry->shapeRadius + Vector3::Scale(entry->centerOfMass, t.lossyScale()).Magnitude();
-                    if (!SphereMeetsBox(ToBt(t.position()), radius, *reach) &&
-                        !SphereMeetsBox(ToBt(entry->currentPosition), radius, *reach)) {
-                        leftOut = true;
-                        continue;
-                    }
-                }
-            }
             TakeUpMove(*entry, beforeStep);
         }
     }
-    // With a body left waiting, these layers are not all seen.
-    if (leftOut && seenLayers_ != 0) seenLayers_ = seenBefore;
     if (!look) return;
     // Static colliders and triggers follow their Transforms; while none of their watched
     // Transforms has changed since looks that covered these layers, there is nothing to compare.
