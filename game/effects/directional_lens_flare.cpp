@@ -15,7 +15,7 @@ float DirectionalLensFlare::GetFlareBrightness() {
     // The scene's camera; without one the distance brightness is already 0.
     const engine::Transform* camera = StaticCamera::Transform();
     if (!camera) return 0.0f;
-    const float dot = engine::Vector3::Dot(LampForward(), camera->forward());
+    const float dot = engine::Vector3::Dot(transform().forward(), camera->forward());
     return base * std::clamp((dot - MAX_DOT) / (-1.0f - MAX_DOT), 0.0f, 1.0f);
 }
 

@@ -50,21 +50,8 @@ void DistanceLensFlare::OnDestroy() {
 float DistanceLensFlare::GetFlareBrightness() {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera || maxDistance <= 0.0f) return 0.0f;
-    const float d = (camera->transform().position() - LampPosition()).Magnitude();
+    const float d = (camera->transform().position() - transform().position()).Magnitude();
     return brightness * (1.0f - std::clamp(d / maxDistance, 0.0f, 1.0f));
-}
-
-engine::Vector3 DistanceLensFlare::LampPosition() const {
-    const engine::Transform& lamp = transform();
-    const engine::Transform* parent = lamp.parent();
-    return parent ? parent->TransformPoint(lamp.localPosition()) : lamp.localPosition();
-}
-
-engine::Vector3 DistanceLensFlare::LampForward() const {
-    const engine::Transform& lamp = transform();
-    const engine::Transform* parent = lamp.parent();
-    const engine::Quaternion rotation = parent ? parent->rotation() * lamp.localRotation() : lamp.localRotation();
-    return rotation * engine::Vector3::Forward();
 }
 
 ENGINE_COMPONENT(DistanceLensFlare);

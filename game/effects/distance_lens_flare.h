@@ -42,13 +42,6 @@ protected:
     // 0 without a main camera, and for a maxDistance of 0 or less.
     virtual float GetFlareBrightness();
 
-    // Where the lamp is and which way it points in the world, worked out from its parent's
-    // placement and its own local one. A lamp rides on a moving car, so its own world matrix is
-    // out of date every frame; these give the same values as its transform's position() and
-    // forward() without building that matrix (which nothing else may need this frame).
-    engine::Vector3 LampPosition() const;
-    engine::Vector3 LampForward() const;
-
 private:
     engine::Ref<engine::LensFlare> flare;
     // The visibility this flare listens to, so that it can stop listening when it goes.
