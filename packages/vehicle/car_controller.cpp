@@ -351,24 +351,19 @@ void CarController::Drive(float dt) {
         }
         if (wheelBrake <= 0) wheelBrake = rolling;
         const float wheelSteer = slot.front ? steerRadians : 0.0f;
+        // Each control goes to the vehicle when its bits changed (all of them to a new vehicle).
         const bool all = !slot.controlsSet;
         slot.controlsSet = true;
-        if (all || std::bit_cast<uint32_t>(wheelForce) != slot.forceBits) {
-            vehicle.SetEngineForce(index, wheelForce);
-            slot.forceBits = std::bit_cast<uint32_t>(wheelForce);
-        }
-        if (all || std::bit_cast<uint32_t>(wheelBrake) != slot.brakeBits) {
-            vehicle.SetBrake(index, wheelBrake);
-            slot.brakeBits = std::bit_cast<uint32_t>(wheelBrake);
-        }
-        if (all || std::bit_cast<uint32_t>(grip) != slot.gripBits) {
-            vehicle.SetFrictionSlip(index, grip);
-            slot.gripBits = std::bit_cast<uint32_t>(grip);
-        }
-        if (all || std::bit_cast<uint32_t>(wheelSteer) != slot.steerBits) {
-            vehicle.SetSteering(index, wheelSteer);
-            slot.steerBits = std::bit_cast<uint32_t>(wheelSteer);
-        }
+        auto send = [&](uint32_t& sentBits, float value, void (engine::RaycastVehicle::*set)(int, float)) {
+            const uint32_t bits = std::bit_cast<uint32_t>(value);
+            if (!all && bits == sentBits) return;
+            (vehicle.*set)(index, value);
+            sentBits = bits;
+        };
+        send(slot.forceBits, wheelForce, &engine::RaycastVehicle::SetEngineForce);
+        send(slot.brakeBits, wheelBrake, &engine::RaycastVehicle::SetBrake);
+        send(slot.gripBits, grip, &engine::RaycastVehicle::SetFrictionSlip);
+        send(slot.steerBits, wheelSteer, &engine::RaycastVehicle::SetSteering);
     }
 
     // Downforce and air drag, applied every step (forces last one step).
